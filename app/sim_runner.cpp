@@ -1,0 +1,103 @@
+#include "app/sim_runner.hpp"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "runtime/headless/json.hpp"
+
+namespace plk {
+namespace {
+
+std::filesystem::path make_temp_dir() {
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "plinkora-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+}  // namespace
+
+Simulation::Simulation(SimConfig config)
+    : config_(std::move(config)),
+      save_dir_(config_.save_dir.empty() ? make_temp_dir() : config_.save_dir),
+      temporary_dir_(config_.save_dir.empty()),
+      audio_(&log_),
+      image_canvas_(std::move(config_.image_canvas)),
+      canvas_(image_canvas_.get()),
+      services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {
+    const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
+    game_ = std::make_unique<Game>(Platform{canvas_, audio_, services_}, seed, config_.settings);
+    game_->on_scene_change = [this](const std::string& scene) {
+        log_.add("{\"op\":\"scene\",\"to\":" + json::quote(scene) + "}");
+    };
+    game_->launch("room6");
+}
+
+Simulation::~Simulation() {
+    game_.reset();
+    if (temporary_dir_ && !save_dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(save_dir_, ec);
+    }
+}
+
+void Simulation::step() {
+    log_.clear();
+    std::vector<InputEvent> events = config_.script.at(game_->frame());
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+    // A scripted answer goes to the dialog that is open at that moment.
+    for (InputEvent& e : events)
+        if (e.type == InputEvent::Type::dialog && e.answer.request == 0)
+            e.answer.request = services_.last_dialog();
+    game_->step(events);
+}
+
+void Simulation::run(std::uint64_t frames) {
+    for (std::uint64_t i = 0; i < frames; ++i) step();
+}
+
+bool Simulation::run_until(const std::function<bool()>& done, std::uint64_t limit) {
+    for (std::uint64_t i = 0; i < limit; ++i) {
+        step();
+        if (done()) return true;
+    }
+    return false;
+}
+
+void Simulation::inject(InputEvent e) { injected_.push_back(std::move(e)); }
+
+void Simulation::press(double x, double y, int pointer) {
+    InputEvent e;
+    e.type = InputEvent::Type::press;
+    e.x = x;
+    e.y = y;
+    e.pointer = pointer;
+    inject(e);
+}
+
+void Simulation::release(int pointer) {
+    InputEvent e;
+    e.type = InputEvent::Type::release;
+    e.pointer = pointer;
+    inject(e);
+}
+
+void Simulation::key(Key k) {
+    InputEvent e;
+    e.type = InputEvent::Type::key;
+    e.key = k;
+    inject(e);
+}
+
+void Simulation::answer_dialog(bool ok, std::string text) {
+    InputEvent e;
+    e.type = InputEvent::Type::dialog;
+    e.answer.ok = ok;
+    e.answer.text = std::move(text);
+    inject(e);
+}
+
+}  // namespace plk

@@ -1,0 +1,50 @@
+#include "assets/config/settings.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <string_view>
+
+namespace plk {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+template <class T>
+void number(std::string_view text, T& out) {
+    T v{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec == std::errc{} && end == text.data() + text.size()) out = v;
+}
+
+}  // namespace
+
+Settings load_settings(const std::string& override_file) {
+    Settings s;
+    if (override_file.empty()) return s;
+    std::ifstream in(override_file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string_view l = trim(line);
+        if (l.empty() || l.front() == '#') continue;
+        const auto eq = l.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = trim(l.substr(0, eq)), value = trim(l.substr(eq + 1));
+        if (key == "scene_speed") number(value, s.scene_speed);
+        else if (key == "game_id") number(value, s.game_id);
+        else if (key == "store_url") s.store_url = value;
+        else if (key == "ad_unit") s.ad_unit = value;
+        else if (key == "board_android") s.board_android = value;
+        else if (key == "board_ios") s.board_ios = value;
+        else if (key == "credit_main") s.credit_main = value;
+        else if (key == "credit_additional") s.credit_additional = value;
+    }
+    if (s.scene_speed <= 0) s.scene_speed = 60;
+    if (s.game_id < 0) s.game_id = Settings{}.game_id;
+    return s;
+}
+
+}  // namespace plk

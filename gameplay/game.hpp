@@ -1,0 +1,65 @@
+#pragma once
+// The game instance: the engine plus the game-wide numbers, the storage values, the fonts and
+// the settings. Nothing of the game lives in globals, so several games can run side by side.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "assets/config/settings.hpp"
+#include "presentation/fonts.hpp"
+#include "runtime/engine.hpp"
+#include "runtime/highscore_list.hpp"
+
+namespace plk {
+
+class Persistent;
+class Controller;
+
+struct GameState {
+    std::int64_t score = 0;
+    std::int64_t health = 0;
+    std::int64_t hscore = 0;
+
+    // Ten rows, row 0 the best: [row][0] the name, [row][1] the score text.
+    std::array<std::array<std::string, 2>, 10> g_HighScoreTable{};
+    HighScoreList highscores;
+    int g_HighScoreShowInsert = 0;  // 0 show, 1 new entry, 2 did not qualify
+    std::string g_DefaultHSName;
+    std::string g_InputName;
+    std::string SAVE_NAME;
+
+    double gain_master_sfx = 1;
+};
+
+class Game : public Engine {
+public:
+    Game(Platform platform, std::uint64_t seed, Settings settings = {});
+
+    GameState st;
+    const Settings settings;
+    const Fonts fonts;
+
+    // The one game-wide entity, made in the first frame of the launch.
+    Persistent& per() const;
+    // The active director, or null when no run is under way.
+    Controller* controller() const;
+};
+
+// Base of every kind of the game: typed access to the game and its game-wide entity.
+class GameEntity : public Entity {
+public:
+    Game& game() const { return static_cast<Game&>(engine()); }
+    GameState& st() const { return game().st; }
+    Persistent& per() const { return game().per(); }
+};
+
+// Each subsystem registers its kinds (and their classes, sprites and depths).
+void register_gameplay_kinds(Game&);
+void register_scores_kinds(Game&);
+void register_screens_kinds(Game&);
+void register_presentation_kinds(Game&);
+
+// Start actions of each scene, run when the scene starts.
+void run_scene_start(Game&, const std::string& scene);
+
+}  // namespace plk

@@ -1,0 +1,30 @@
+#pragma once
+// Bitmap fonts built from image strips (one character a frame), and the ready-made face.
+#include <string>
+#include <string_view>
+
+#include "runtime/content.hpp"
+
+namespace plk {
+
+enum class HAlign : std::uint8_t { left, center, right };
+enum class VAlign : std::uint8_t { top, middle, bottom };
+
+struct BitmapFont {
+    std::string name;
+    Sprite strip = Sprite::none;
+    // Mapped when `map` is non-empty (frame i is the i-th character of map), otherwise
+    // consecutive from `first`.
+    std::string map;
+    char first = '0';
+    bool proportional = true;
+    double separation = 0;
+    // The ready-made face: drawn from the TTF at `size` field units, any Unicode text.
+    bool ready_made = false;
+    double size = 0;
+
+    // Frame of a character, or -1 when the font lacks it (drawn as a gap).
+    int frame_of(char c) const;
+};
+
+}  // namespace plk

@@ -1,0 +1,51 @@
+#pragma once
+// Particle systems with one particle type and one-shot bursts. A system drawn at a depth among
+// the entities; a burst system is released by the engine once its last particle has died.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/color.hpp"
+#include "runtime/content.hpp"
+
+namespace plk {
+
+class Canvas;
+class Random;
+
+struct ParticleType {
+    Sprite sprite = Sprite::spr_particle;
+    int frame = 0;
+    Color color = white;
+    double size = 1, size_step = 0;  // size never goes below 0
+    double scale = 1;
+    double speed_min = 0, speed_max = 0, speed_step = 0;
+    double direction_min = 0, direction_max = 0, direction_step = 0, direction_wiggle = 0;
+    double angle_min = 0, angle_max = 0, angle_step = 0, angle_wiggle = 0;
+    int life_min = 1, life_max = 1;
+};
+
+struct Particle {
+    double x = 0, y = 0, speed = 0, direction = 0, angle = 0, size = 1;
+    int age = 0, life = 1;
+    double phase = 0;  // where this particle's wiggle starts
+};
+
+class ParticleSystem {
+public:
+    ParticleSystem(int depth, ParticleType type) : depth_(depth), type_(type) {}
+
+    void burst(double x, double y, int count, Random&);
+    void update();
+    void draw(Canvas&) const;
+
+    int depth() const { return depth_; }
+    std::size_t live() const { return particles_.size(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+private:
+    int depth_;
+    ParticleType type_;
+    std::vector<Particle> particles_;
+};
+
+}  // namespace plk

@@ -1,0 +1,41 @@
+#pragma once
+// Platform services: identity, clock, name dialog, leaderboard, ads, browser and save area.
+// Every request is fire-and-forget except the dialog, whose answer arrives as input later.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace plk {
+
+enum class Os : std::uint8_t { windows, macos, linux, android, ios };
+std::string_view name_of(Os);
+
+class Services {
+public:
+    virtual ~Services() = default;
+    virtual Os os() const = 0;
+    virtual std::int64_t game_id() const = 0;
+    // Current date-time as a number (days since 1899-12-30, with the time as a fraction).
+    virtual double now() const = 0;
+    virtual std::filesystem::path save_dir() const = 0;
+
+    // Returns the request identifier; the answer comes back as an input event.
+    virtual int dialog_request(std::string_view prompt, std::string_view default_text) = 0;
+
+    virtual bool leaderboard_signed_in() const = 0;
+    virtual void leaderboard_sign_in() = 0;
+    virtual void leaderboard_show() = 0;
+    virtual void leaderboard_post(std::string_view board, std::int64_t score) = 0;
+
+    virtual void ads_init(std::string_view unit) = 0;
+    virtual void ads_load() = 0;
+    virtual void ads_show() = 0;
+
+    virtual void open_url(std::string_view url) = 0;
+    virtual void set_double_click_emulation(bool on) = 0;
+    // Told after the game wrote its settings file (the simulator's trace shows it).
+    virtual void saved() {}
+};
+
+}  // namespace plk

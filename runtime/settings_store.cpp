@@ -1,0 +1,268 @@
+#include "runtime/settings_store.hpp"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plk {
+namespace {
+
+// A settings file is a few kilobytes; anything far larger is not ours and is not read at all.
+constexpr std::uintmax_t max_file_bytes = settings_max_file_bytes;
+// A longer line is dropped whole: splitting it could turn its tail into a key.
+constexpr std::size_t max_line_bytes = settings_max_line_bytes;
+
+constexpr std::string_view bom = "\xEF\xBB\xBF";
+
+bool is_safe_value_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '.' || c == '~' || c == '+';
+}
+
+bool is_name_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '.';
+}
+
+// Section and key names are chosen by code, never by a player; anything else is refused so that
+// a name can never add a line, a section or a key of its own.
+bool is_valid_name(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name)
+        if (!is_name_byte(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;  // lower case is never written, so it is never read either
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Reads at most max_file_bytes + 1 bytes; false when the file is missing, not a regular file,
+// unreadable or too large.
+bool read_bounded(const std::filesystem::path& path, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_file_bytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.resize(max_file_bytes + 1);
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(in.gcount()));
+    return out.size() <= max_file_bytes;
+}
+
+using Sections = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+
+void parse(std::string_view text, Sections& sections) {
+    if (text.starts_with(bom)) text.remove_prefix(bom.size());
+    // Keys before the first section header, or under a header that is not a valid name, belong
+    // to no section and are skipped.
+    decltype(&sections.begin()->second) current = nullptr;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.size() > max_line_bytes) continue;
+        line = trim(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            const std::string_view name = line.ends_with(']') && line.size() >= 2
+                                              ? trim(line.substr(1, line.size() - 2))
+                                              : std::string_view{};
+            current = is_valid_name(name) ? &sections[std::string(name)] : nullptr;
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (current == nullptr || eq == std::string_view::npos) continue;
+        const std::string_view key = trim(line.substr(0, eq));
+        std::string value;
+        if (!is_valid_name(key) || !decode_value(trim(line.substr(eq + 1)), value)) continue;
+        // Of duplicate keys the first one wins, so a line appended later cannot shadow it.
+        current->try_emplace(std::string(key), std::move(value));
+    }
+}
+
+std::string serialise(const Sections& sections) {
+    std::string out;
+    for (const auto& [section, keys] : sections) {
+        if (keys.empty()) continue;
+        out += '[';
+        out += section;
+        out += "]\n";
+        for (const auto& [key, value] : keys) {
+            out += key;
+            out += '=';
+            out += encode_value(value);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+class PosixFileOps final : public FileOps {
+public:
+    bool open_for_write(const std::filesystem::path& path, int& handle) override {
+        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return handle >= 0;
+    }
+    bool write(int handle, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(handle, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    bool sync(int handle) override { return ::fsync(handle) == 0; }
+    // A failed close may mean that data never reached the file; it is not retried (the
+    // descriptor is gone either way).
+    bool close(int handle) override { return ::close(handle) == 0; }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool sync_dir(const std::filesystem::path& dir) override {
+        const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    }
+    void remove(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
+};
+
+}  // namespace
+
+FileOps& posix_file_ops() {
+    static PosixFileOps ops;
+    return ops;
+}
+
+std::string encode_value(std::string_view raw) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(raw.size());
+    for (const char ch : raw) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (is_safe_value_byte(c)) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+bool decode_value(std::string_view encoded, std::string& raw) {
+    raw.clear();
+    std::string out;
+    out.reserve(encoded.size());
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        const auto c = static_cast<unsigned char>(encoded[i]);
+        if (is_safe_value_byte(c)) {
+            out += encoded[i];
+            continue;
+        }
+        if (c != '%' || encoded.size() - i < 3) return false;
+        const int hi = hex_digit(encoded[i + 1]), lo = hex_digit(encoded[i + 2]);
+        const auto byte = static_cast<unsigned char>(hi * 16 + lo);
+        // Only the one spelling that encode_value writes is accepted, so a value has exactly one
+        // form in the file.
+        if (hi < 0 || lo < 0 || is_safe_value_byte(byte)) return false;
+        out += static_cast<char>(byte);
+        i += 2;
+    }
+    raw = std::move(out);
+    return true;
+}
+
+SettingsFile::SettingsFile(std::filesystem::path path, FileOps* ops)
+    : path_(std::move(path)), ops_(ops != nullptr ? ops : &posix_file_ops()) {
+    std::string text;
+    if (read_bounded(path_, text)) parse(text, sections_);
+}
+
+double SettingsFile::read_real(std::string_view section, std::string_view key, double fallback) const {
+    const std::string text = read_string(section, key, {});
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return fallback;
+    return value;
+}
+
+std::string SettingsFile::read_string(std::string_view section, std::string_view key,
+                                      std::string_view fallback) const {
+    const auto s = sections_.find(section);
+    if (s == sections_.end()) return std::string(fallback);
+    const auto k = s->second.find(key);
+    return k == s->second.end() ? std::string(fallback) : k->second;
+}
+
+bool SettingsFile::has(std::string_view section, std::string_view key) const {
+    const auto s = sections_.find(section);
+    return s != sections_.end() && s->second.find(key) != s->second.end();
+}
+
+void SettingsFile::write_real(std::string_view section, std::string_view key, double value) {
+    // The shortest text that reads back as the same double: "1", "45000.5".
+    std::array<char, 32> buf{};
+    const auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    if (ec != std::errc{}) return;
+    write_string(section, key, std::string_view(buf.data(), static_cast<std::size_t>(end - buf.data())));
+}
+
+void SettingsFile::write_string(std::string_view section, std::string_view key, std::string_view value) {
+    if (!is_valid_name(section) || !is_valid_name(key)) return;
+    auto& keys = sections_[std::string(section)];
+    keys.insert_or_assign(std::string(key), std::string(value));
+    dirty_ = true;
+}
+
+bool SettingsFile::close() {
+    if (!dirty_) return true;
+    const std::filesystem::path dir = path_.parent_path();
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    if (ec) return false;
+
+    // The new file is complete and on disk before it takes the old one's name, so a crash at any
+    // point leaves one of the two whole.
+    std::filesystem::path temp = path_;
+    temp += ".tmp";
+    const std::string bytes = serialise(sections_);
+    int handle = -1;
+    if (!ops_->open_for_write(temp, handle)) {
+        ops_->remove(temp);
+        return false;
+    }
+    const bool written = ops_->write(handle, bytes) && ops_->sync(handle);
+    const bool closed = ops_->close(handle);
+    if (!written || !closed || !ops_->rename(temp, path_)) {
+        ops_->remove(temp);
+        return false;
+    }
+    // After the rename the new file is in place; a failed directory sync only means that the
+    // rename may not survive a power cut, which the caller hears as a failed save.
+    if (!ops_->sync_dir(dir)) return false;
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace plk

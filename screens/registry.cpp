@@ -1,0 +1,10 @@
+#include "screens/registry.hpp"
+
+namespace plk {
+
+void register_screens_kinds(Game& g) {
+    register_flow_kinds(g);
+    register_page_kinds(g);
+}
+
+}  // namespace plk

@@ -1,0 +1,83 @@
+// Every sound exists, lasts as long as its use needs, never clips and starts and ends softly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "assets/sound/synth.hpp"
+
+namespace plk {
+namespace {
+
+struct Expect {
+    Sound sound;
+    double min_seconds, max_seconds;
+};
+const Expect table[] = {
+    {Sound::snd_pop, 0.05, 0.3},           {Sound::snd_armour_hit, 0.1, 0.5},
+    {Sound::snd_bubble_pop_bad, 0.2, 0.7}, {Sound::snd_bubble, 0.3, 1.2},
+    {Sound::snd_bomb, 0.4, 1.0},           {Sound::snd_buttons_sounds, 0.03, 0.2},
+    {Sound::snd_detonator, 0.5, 1.0},      {Sound::runner_2, 28, 32},
+};
+
+int peak(const synth::Pcm& p) {
+    int top = 0;
+    for (std::int16_t v : p.samples) top = std::max(top, std::abs(static_cast<int>(v)));
+    return top;
+}
+
+TEST(Sounds, DurationAndLevel) {
+    for (const Expect& e : table) {
+        const synth::Pcm p = synth::synthesize(e.sound);
+        SCOPED_TRACE(std::string(name_of(e.sound)));
+        ASSERT_EQ(p.samples.size() % 2, 0u);
+        const double seconds = static_cast<double>(p.frames()) / synth::sample_rate;
+        EXPECT_GE(seconds, e.min_seconds);
+        EXPECT_LE(seconds, e.max_seconds);
+        EXPECT_LT(peak(p), 0.9 * 32767);     // no clipping
+        EXPECT_GT(peak(p), 0.3 * 32767);     // and audible
+    }
+}
+
+TEST(Sounds, EffectsStartAndEndAtSilence) {
+    for (const Expect& e : table) {
+        if (e.sound == Sound::runner_2) continue;
+        const synth::Pcm p = synth::synthesize(e.sound);
+        SCOPED_TRACE(std::string(name_of(e.sound)));
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_LT(std::abs(p.samples[static_cast<std::size_t>(ch)]), 200);
+            EXPECT_LT(std::abs(p.samples[p.samples.size() - 2 + static_cast<std::size_t>(ch)]), 200);
+        }
+    }
+}
+
+TEST(Sounds, EffectsAreDistinct) {
+    std::vector<std::vector<std::int16_t>> seen;
+    for (const Expect& e : table) {
+        const synth::Pcm p = synth::synthesize(e.sound);
+        for (const auto& other : seen) EXPECT_NE(other, p.samples) << name_of(e.sound);
+        seen.push_back(p.samples);
+    }
+}
+
+TEST(Music, LoopsWithoutAClick) {
+    const synth::Pcm p = synth::synthesize(Sound::runner_2);
+    // A whole number of bars: 16 bars of 4 beats at 128 beats a minute.
+    EXPECT_EQ(p.frames(), 30 * synth::sample_rate);
+    // Across the seam the wave moves no more than between any two neighbours inside the loop.
+    int largest_step = 0;
+    for (std::size_t i = 2; i < p.samples.size(); ++i)
+        largest_step = std::max(largest_step, std::abs(p.samples[i] - p.samples[i - 2]));
+    for (int ch = 0; ch < 2; ++ch) {
+        const int last = p.samples[p.samples.size() - 2 + static_cast<std::size_t>(ch)];
+        const int first = p.samples[static_cast<std::size_t>(ch)];
+        EXPECT_LE(std::abs(last - first), largest_step / 2);
+        EXPECT_LT(std::abs(last - first), 1500);
+    }
+}
+
+TEST(Sounds, AreDeterministic) {
+    EXPECT_EQ(synth::synthesize(Sound::snd_bomb).samples, synth::synthesize(Sound::snd_bomb).samples);
+}
+
+}  // namespace
+}  // namespace plk

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what the project needs on a fresh Debian machine (apt packages, through sudo when
+# not root). Sourced by ./play and ./test.
+set -euo pipefail
+
+PLK_PACKAGES=(
+  cmake g++ make pkg-config     # the build
+  libsdl2-dev libsdl2-mixer-dev # window, input, rendering, sound
+  libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
+  fonts-comfortaa               # the game's one TTF face
+  libgtest-dev                  # the tests
+  xvfb xauth                    # tests that need a display
+)
+
+plk_missing_packages() {
+  local missing=()
+  for p in "${PLK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]}"
+}
+
+plk_install() {
+  local missing
+  missing=$(plk_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Installing: $missing"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+  # shellcheck disable=SC2086
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null
+}
+
+plk_build() {
+  local dir=$1 type=$2; shift 2
+  cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$PLK_ROOT/$dir" -j"$(nproc)"
+}
