@@ -14,6 +14,7 @@ namespace plk {
 
 class Persistent;
 class Controller;
+class FileOps;
 
 struct GameState {
     std::int64_t score = 0;
@@ -29,6 +30,9 @@ struct GameState {
     std::string SAVE_NAME;
 
     double gain_master_sfx = 1;
+
+    // The file-system steps of every save; null is the real file system (tests fail steps here).
+    FileOps* file_ops = nullptr;
 };
 
 class Game : public Engine {

@@ -284,6 +284,11 @@ void Engine::draw_phase() {
     });
     Canvas& c = canvas();
     c.begin_frame();
+    if (!scenes_.empty() && scenes_[scene_index_].background != Sprite::none) {
+        const Sprite bg = scenes_[scene_index_].background;
+        const SpriteInfo& info = sprite_info(bg);
+        c.draw_sprite(bg, 0, info.xorigin, info.yorigin, 1, 1, 0, white, 1);
+    }
     for (const Item& item : items) {
         if (!item.entity) {
             particles_[item.system].system.draw(c);

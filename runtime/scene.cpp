@@ -59,6 +59,10 @@ bool parse_scene(std::string_view text, SceneDesc& out, std::string& error) {
             if (!number(w[1], out.width) || !number(w[2], out.height)) return fail("bad size");
         } else if (w[0] == "speed" && w.size() == 2) {
             if (!number(w[1], out.speed) || out.speed <= 0) return fail("bad speed");
+        } else if (w[0] == "background" && w.size() == 2) {
+            const auto sprite = sprite_named(w[1]);
+            if (!sprite) return fail("unknown image " + std::string(w[1]));
+            out.background = *sprite;
         } else if (w[0] == "place" && w.size() == 4) {
             const auto kind = kind_named(w[1]);
             if (!kind) return fail("unknown kind " + std::string(w[1]));

@@ -5,6 +5,7 @@
 //   scene room5          the scene's name (first line that is not a comment)
 //   size 480 800         optional, the default
 //   speed 60             frames per second, optional, the default
+//   background spr_field an image drawn under everything, optional
 //   place bubble 120 260 an entity of a kind at a point, made in this order when the scene starts
 //
 // The launch's scene order is the file `order`: one scene name a line.
@@ -25,6 +26,7 @@ struct SceneDesc {
     std::string name;
     double width = 480, height = 800;
     int speed = 60;
+    Sprite background = Sprite::none;
     std::vector<Placement> placements;
 };
 

@@ -65,13 +65,14 @@ bool read_bounded(const std::filesystem::path& path, std::string& out) {
     return out.size() <= max_file_bytes;
 }
 
-using Sections = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+using Keys = std::map<std::string, std::string, std::less<>>;
+using Sections = std::map<std::string, Keys, std::less<>>;
 
 void parse(std::string_view text, Sections& sections) {
     if (text.starts_with(bom)) text.remove_prefix(bom.size());
     // Keys before the first section header, or under a header that is not a valid name, belong
     // to no section and are skipped.
-    decltype(&sections.begin()->second) current = nullptr;
+    Keys* current = nullptr;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

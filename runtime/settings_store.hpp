@@ -3,6 +3,12 @@
 // they hold; closing a file that was written replaces it atomically, so a crash leaves the old
 // file or the new one, never a torn one. A missing, unreadable, damaged or huge file reads as
 // empty; nothing here reports to the player.
+//
+// The file is `[section]` lines and `key=value` lines. Names are letters, digits and `-_.`;
+// every value byte outside letters, digits and `-_.~+` is written as %XX, so no value can hold a
+// line break, `=`, `[`, a quote, NUL or a BOM. Readers accept CRLF, a leading BOM, blank lines,
+// `;` and `#` comments and spaces around names; a line that is too long or a value that is not
+// in the one encoded spelling is skipped whole. Of duplicate keys the first one counts.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

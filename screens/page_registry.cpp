@@ -1,8 +1,38 @@
-// PLACEHOLDER until the game-over buttons, pause, tutorial and credits land.
+// The game-over buttons, the pause, the tutorial and the credits screen.
+#include <memory>
+
+#include "gameplay/pause.hpp"
+#include "screens/back_button.hpp"
+#include "screens/credits.hpp"
+#include "screens/gameover_buttons.hpp"
+#include "screens/page_depths.hpp"
 #include "screens/registry.hpp"
+#include "screens/tutorial.hpp"
 
 namespace plk {
 
-void register_page_kinds(Game&) {}
+namespace {
+
+template <class T>
+KindSpec spec(Sprite sprite, int depth) {
+    return {[] { return std::make_unique<T>(); }, sprite, depth, false};
+}
+
+}  // namespace
+
+void register_page_kinds(Game& g) {
+    for (const GameOverButtonRule& rule : gameover_button_rules()) {
+        const GameOverButtonRule* r = &rule;
+        g.register_kind(rule.kind, {[r] { return std::make_unique<GameOverButton>(*r); }, rule.sprite,
+                                    depth::gameover_button, false});
+    }
+    g.register_kind(Kind::pause, spec<PauseButton>(Sprite::spr_pause, depth::pause_button));
+    g.register_kind(Kind::sys_pause, spec<PauseOverlay>(Sprite::none, depth::pause_still));
+    g.register_kind(Kind::pause2, spec<ResumeButton>(Sprite::spr_pause2, depth::pause_panel));
+    g.register_kind(Kind::tutorial, spec<Tutorial>(Sprite::spr_tutorial, depth::page));
+    g.register_kind(Kind::forward_button, spec<ForwardButton>(Sprite::spr_forward_button, depth::page_button));
+    g.register_kind(Kind::back_button, spec<BackButton>(Sprite::spr_back_button, depth::page_button));
+    g.register_kind(Kind::draw_information, spec<DrawInformation>(Sprite::none, depth::page));
+}
 
 }  // namespace plk

@@ -41,6 +41,25 @@ void background(Raster& r) {
            [](float, float y) { return rgb(60, 200, 220, 0.18f * smooth(640, 800, y)); });
 }
 
+// The play field under a run: the same sea, deeper and calmer, so bubbles stand out on it.
+void field(Raster& r) {
+    r.fill({0, 0, 480, 800}, [](float, float) { return -1e6f; }, [](float x, float y) {
+        const float t = y / 800;
+        const Rgba c = mix(rgb(22, 92, 160), rgb(8, 26, 70), t);
+        const float shaft = std::sin((x + y * 0.35f) * 0.018f) * std::sin((x + y * 0.35f) * 0.0063f + 0.4f);
+        return lighten(c, std::max(0.f, shaft) * 0.07f * (1 - t));
+    });
+    for (int i = 0; i < 22; ++i) {
+        const float x = 480 * hash01(i, 11), y = 800 * hash01(i, 12);
+        const float rad = 3 + 16 * hash01(i, 13) * hash01(i, 14);
+        const float a = 0.04f + 0.06f * hash01(i, 15);
+        circle(r, x, y, rad, rgb(200, 235, 255, a));
+    }
+    // The HUD strip reads better on a slightly darker band.
+    r.fill({0, 0, 480, 110}, [](float, float) { return -1e6f; },
+           [](float, float y) { return rgb(4, 12, 40, 0.35f * (1 - smooth(60, 110, y))); });
+}
+
 void publisher(Raster& r) {
     r.fill({0, 0, 480, 800}, [](float, float) { return -1e6f; }, [](float x, float y) {
         const float d = len(x - 240, y - 360) / 520;
@@ -118,6 +137,7 @@ void numeral(Raster& r, int frame) {
 bool draw_screen_family(Raster& r, Sprite s, int frame) {
     switch (s) {
         case Sprite::spr_tittle_background: background(r); return true;
+        case Sprite::spr_field: field(r); return true;
         case Sprite::spr_dark_layer: full(r, rgb(255, 255, 255)); return true;
         case Sprite::spr_fade: full(r, rgb(8, 14, 34)); return true;
         case Sprite::spr_publisher: publisher(r); return true;

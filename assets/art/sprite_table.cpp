@@ -66,6 +66,7 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set(top_left(S::spr_fade, 480, 800));
     for (const art::StripGeometry& g : art::strips) set(strip(g));
     set(top_left(S::spr_counter, 1, 1));
+    set(top_left(S::spr_field, 480, 800));
     return t;
 }
 

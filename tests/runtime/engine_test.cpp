@@ -158,6 +158,7 @@ TEST(Frame, RemovalRunsAtOnceAndTheRestOfTheHandlerGoesOn) {
                         std::to_string(w.engine.count(Kind::bubble)));
     };
     victim.sprite_index = Sprite::spr_bubble;
+    const EntityId victim_id = victim.id();  // its memory goes at the end of the frame
     w.log.clear();
     w.frame({press(0, 0)});
     // The victim stepped before the killer (creation order), then met no later phase.
@@ -165,19 +166,28 @@ TEST(Frame, RemovalRunsAtOnceAndTheRestOfTheHandlerGoesOn) {
                                                             "step", "remove"}));
     EXPECT_NE(std::find(w.log.begin(), w.log.end(), "killer:after-remove exists=1 count=1"),
               w.log.end());
-    EXPECT_EQ(w.engine.find(victim.id()), nullptr);
+    EXPECT_EQ(w.engine.find(victim_id), nullptr);
 }
 
 TEST(Frame, RemovedEntityIsNotMetByVisitsOrTapTests) {
     World w;
     Probe& a = w.probe("a", Kind::bubble, 100, 100);
     a.sprite_index = Sprite::spr_bubble;
-    w.engine.remove(a);
-    int visited = 0;
-    w.engine.each(Kind::bubble, [&](Entity&) { ++visited; });
-    EXPECT_EQ(visited, 0);
+    Probe& remover = w.probe("remover", Kind::bomb);
+    bool tapped_before = false, tapped_after = true;
+    int visited = -1;
+    remover.hook = [&](Probe&, const std::string& what) {
+        if (what != "end_step") return;
+        tapped_before = pointer_pressed_on(a);
+        w.engine.remove(a);
+        tapped_after = pointer_pressed_on(a);
+        visited = 0;
+        w.engine.each(Kind::bubble, [&](Entity&) { ++visited; });
+    };
     w.frame({press(100, 100)});
-    EXPECT_FALSE(pointer_pressed_on(a));
+    EXPECT_TRUE(tapped_before);
+    EXPECT_FALSE(tapped_after);
+    EXPECT_EQ(visited, 0);
 }
 
 // A timer set to n in some phase of frame f fires in the timers phase of frame f + n.

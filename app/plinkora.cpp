@@ -1,0 +1,265 @@
+// plinkora: the desktop game. A resizable portrait window with the field letterboxed in it,
+// a fixed-timestep loop at the game's own frame rate, mouse and touch, sound, and the input of
+// a session recorded or replayed in the simulator's script format.
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gameplay/game.hpp"
+#include "runtime/headless/script.hpp"
+#include "runtime/sdl/data_dir.hpp"
+#include "runtime/sdl/event_translator.hpp"
+#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/sdl/sdl_audio.hpp"
+#include "runtime/sdl/sdl_canvas.hpp"
+#include "runtime/sdl/sdl_services.hpp"
+#include "runtime/sdl/session.hpp"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: plinkora [--fullscreen] [--record FILE] [--replay FILE] [--frames N]\n"
+    "                [--help] [--version]\n"
+    "  --fullscreen     start in desktop fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --record FILE    write the session's input as a script the simulator replays\n"
+    "  --replay FILE    play a recorded script instead of live input\n"
+    "  --frames N       run N frames back to back, unpaced, then exit\n";
+
+int bad(const std::string& message) {
+    std::cerr << "plinkora: " << message << "\n";
+    return 2;
+}
+
+struct Options {
+    bool fullscreen = false;
+    std::string record, replay;
+    std::optional<std::uint64_t> frames;
+};
+
+// The font and its licence: tell the art code where the data directory put them, unless the
+// player already pointed at a face.
+void locate_data(const char* argv0) {
+    if (const char* f = std::getenv("PLINKORA_FONT"); f && *f) return;
+    char* base = SDL_GetBasePath();
+    std::filesystem::path exe = base ? std::filesystem::path(base) / "plinkora" : std::filesystem::path(argv0);
+    SDL_free(base);
+    const char* override_dir = std::getenv("PLINKORA_DATA_DIR");
+    const auto dir = plk::find_data_dir(plk::data_dir_candidates(exe, override_dir ? override_dir : ""));
+    if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
+}
+
+SDL_Window* open_window(bool fullscreen) {
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int h = std::max(400, usable.h * 85 / 100);
+    const int w = h * 480 / 800;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window) SDL_SetWindowMinimumSize(window, 240, 400);
+    return window;
+}
+
+void update_geometry(SDL_Window* window, SDL_Renderer* renderer, plk::EventTranslator& input) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    input.set_geometry(ww, wh, ow, oh);
+}
+
+std::uint64_t seed_from_clock() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace plk;
+    Options opt;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "plinkora " << PLINKORA_VERSION << "\n";
+            return 0;
+        } else if (a == "--fullscreen") {
+            opt.fullscreen = true;
+        } else if (a == "--record") {
+            if (!value(opt.record) || opt.record.empty()) return bad("--record needs a file");
+        } else if (a == "--replay") {
+            if (!value(opt.replay) || opt.replay.empty()) return bad("--replay needs a file");
+        } else if (a == "--frames") {
+            std::string v;
+            std::uint64_t n = 0;
+            if (!value(v)) return bad("--frames needs a whole number");
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc{} || end != v.data() + v.size() || v.empty()) return bad("--frames needs a whole number");
+            opt.frames = n;
+        } else {
+            return bad("unknown argument '" + a + "' (try --help)");
+        }
+    }
+
+    Script script;
+    if (!opt.replay.empty()) {
+        std::ifstream in(opt.replay, std::ios::binary);
+        if (!in) return bad("cannot read replay file '" + opt.replay + "'");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parse_script(text.str(), script, error)) return bad(opt.replay + ": " + error);
+    }
+    std::ofstream record;
+    if (!opt.record.empty()) {
+        record.open(opt.record, std::ios::binary | std::ios::trunc);
+        if (!record) return bad("cannot write record file '" + opt.record + "'");
+    }
+
+    // Touches arrive as touches only; SDL's made-up mouse events would press pointer 0 twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    // SDL falls back to its window-less drivers when no display answers; unless one was asked
+    // for by name, that means there is nowhere to show the game.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        std::cerr << "plinkora: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
+        SDL_Quit();
+        return 1;
+    }
+    SDL_StopTextInput();  // on only while the name dialog's field has focus
+    locate_data(argv[0]);
+
+    SDL_Window* window = open_window(opt.fullscreen);
+    if (!window) {
+        std::cerr << "plinkora: cannot open a window (" << SDL_GetError() << ")\n";
+        SDL_Quit();
+        return 1;
+    }
+    const bool paced = !opt.frames;
+    Uint32 renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (paced) renderer_flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, renderer_flags);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        std::cerr << "plinkora: cannot draw in the window (" << SDL_GetError() << ")\n";
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+
+    int status = 0;
+    {
+        const Settings settings = load_settings();
+        SdlCanvas canvas(renderer);
+        SdlAudio audio;
+        SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
+        const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
+        Game game(Platform{canvas, audio, services}, seed, settings);
+        Session session(game, services, seed, record.is_open() ? &record : nullptr,
+                        opt.replay.empty() ? nullptr : &script);
+        EventTranslator input;
+        update_geometry(window, renderer, input);
+        game.launch("room6");
+
+        FrameClock clock(settings.scene_speed);
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
+        std::uint64_t frames_run = 0;
+        bool running = !opt.frames || *opt.frames > 0, minimized = false;
+        std::vector<InputEvent> events;
+        const auto overlay = [&](SdlCanvas& c) { services.dialog().draw(c); };
+
+        while (running) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                if (ev.type == SDL_QUIT) {
+                    running = false;
+                    continue;
+                }
+                if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+                    (ev.key.keysym.sym == SDLK_F11 ||
+                     ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
+                      (ev.key.keysym.mod & KMOD_ALT)))) {
+                    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    continue;
+                }
+                if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                   ev.window.event == SDL_WINDOWEVENT_RESIZED))
+                    update_geometry(window, renderer, input);
+                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    minimized = true;
+                    audio.set_platform_muted(true);
+                }
+                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
+                    minimized = false;
+                    audio.set_platform_muted(false);
+                }
+                if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET)
+                    canvas.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
+                if (services.dialog().handle(ev, input.letterbox(), input.scale_x(), input.scale_y(),
+                                             input.output_w(), input.output_h()))
+                    continue;
+                events.clear();
+                input.translate(ev, events);
+                for (const InputEvent& e : events) session.add(e);
+            }
+            if (!running) break;
+
+            int due = 1;
+            if (paced) {
+                const Uint64 now = SDL_GetPerformanceCounter();
+                due = clock.advance(static_cast<std::int64_t>(static_cast<double>(now - last) * ns_per_tick));
+                last = now;
+            }
+            for (int i = 0; i < due && running; ++i) {
+                session.step();
+                audio.update();
+                if (opt.frames && ++frames_run >= *opt.frames) running = false;
+            }
+            canvas.present(overlay);
+            // Without vsync (or while minimised, when presenting may not wait) nothing else
+            // paces the loop.
+            if (paced && (!vsync || minimized) && due == 0) SDL_Delay(1);
+        }
+        if (record.is_open()) {
+            record.flush();
+            if (!record) {
+                std::cerr << "plinkora: could not write the record file '" << opt.record << "'\n";
+                status = 1;
+            }
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return status;
+}

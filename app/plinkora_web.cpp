@@ -1,0 +1,146 @@
+// The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
+// page's animation frames at a fixed 60 game frames a second. The save area is read in from
+// IndexedDB before the game is made, so the first launch frame already sees the saved table.
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "gameplay/game.hpp"
+#include "gameplay/persistent.hpp"
+#include "runtime/headless/json.hpp"
+#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/web/web_audio.hpp"
+#include "runtime/web/web_canvas.hpp"
+#include "runtime/web/web_input.hpp"
+#include "runtime/web/web_services.hpp"
+
+EM_JS(void, plk_mount_save_area, (const char* dir),
+      { PLK.services.mountSaveArea(UTF8ToString(dir), function () { Module._plk_web_start(); }); });
+
+namespace plk {
+namespace {
+
+// After a stall (a tab coming back, a slow device) at most this many frames run at once.
+constexpr int max_catch_up = 4;
+
+struct WebGame {
+    WebCanvas canvas;
+    WebAudio audio;
+    WebServices services;
+    WebInput input;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<FrameClock> clock;
+    double last_ms = 0;
+    std::string state_json;
+
+    explicit WebGame(const Settings& settings)
+        : services(settings.game_id), input(canvas, audio, services) {}
+
+    void frame(std::vector<InputEvent> events) {
+        audio.collect_ended();
+        game->step(events);
+    }
+
+    void tick() {
+        canvas.fit_to_page();
+        const double now = emscripten_get_now();
+        if (input.take_shown()) {
+            clock->reset();
+            last_ms = now;
+        }
+        const double elapsed_ms = std::max(0.0, now - last_ms);
+        last_ms = now;
+        const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
+        for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+    }
+};
+
+WebGame* app = nullptr;
+
+void tick() { app->tick(); }
+
+std::uint64_t launch_seed() {
+    // Each launch plays differently; a replay is the simulator's business.
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^
+           static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace
+}  // namespace plk
+
+extern "C" {
+
+// Called from JavaScript once the save area has been read in.
+EMSCRIPTEN_KEEPALIVE void plk_web_start() {
+    using namespace plk;
+    if (app) return;
+    const Settings settings = load_settings();
+    app = new WebGame(settings);
+    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services},
+                                       launch_seed(), settings);
+    app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
+    app->input.on_hidden = [] { app->frame(app->input.take()); };
+    app->input.install();
+    app->game->launch("room6");
+    app->last_ms = emscripten_get_now();
+    emscripten_set_main_loop(tick, 0, false);
+}
+
+// The read-only state of the running game as JSON, for window.plinkora.state().
+EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
+    using namespace plk;
+    if (!app || !app->game) return nullptr;
+    Game& g = *app->game;
+    const GameState& st = g.st;
+    std::string s = "{\"frame\":" + std::to_string(g.frame());
+    s += ",\"scene\":" + json::quote(g.scene_name());
+    s += ",\"score\":" + std::to_string(st.score);
+    s += ",\"health\":" + std::to_string(st.health);
+    s += ",\"hscore\":" + std::to_string(st.hscore);
+    s += ",\"mode\":" + std::to_string(st.g_HighScoreShowInsert);
+    s += ",\"os\":" + json::quote(name_of(app->services.os()));
+    if (const Entity* e = g.first(Kind::persistent)) {
+        const auto& p = static_cast<const Persistent&>(*e);
+        s += ",\"start\":" + std::to_string(p.start) + ",\"play\":" + std::to_string(p.play) +
+             ",\"soundonoff\":" + std::to_string(p.soundonoff);
+    }
+    bool paused = false;  // the overlay may be frozen with the rest, so look at all
+    for (const Entity* e : g.all()) paused = paused || e->kind() == Kind::sys_pause;
+    s += ",\"paused\":" + std::string(paused ? "true" : "false");
+    s += ",\"hidden\":" + std::string(app->input.hidden() ? "true" : "false");
+    s += ",\"focused\":" + std::string(app->input.focused() ? "true" : "false");
+    s += ",\"sounding\":" + std::to_string(app->audio.sounding());
+    const Letterbox& box = app->canvas.letterbox();
+    s += ",\"density\":" + std::to_string(box.density);
+    s += ",\"table\":[";
+    for (std::size_t i = 0; i < st.g_HighScoreTable.size(); ++i) {
+        if (i) s += ",";
+        s += "[" + json::quote(st.g_HighScoreTable[i][0]) + "," + json::quote(st.g_HighScoreTable[i][1]) + "]";
+    }
+    s += "],\"entities\":[";
+    bool first = true;
+    for (const Entity* e : g.all()) {
+        if (!e->active()) continue;
+        if (!first) s += ",";
+        first = false;
+        s += "{\"kind\":" + json::quote(name_of(e->kind())) + ",\"x\":" + std::to_string(e->x) +
+             ",\"y\":" + std::to_string(e->y) + "}";
+    }
+    s += "]}";
+    app->state_json = std::move(s);
+    return app->state_json.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    // The game starts when the save area is in (see plk_web_start).
+    plk_mount_save_area(plk::WebServices::save_mount);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// A canvas that keeps the drawing calls of the current frame, so that one busy frame can be
+// drawn again and again through the real drawing code.
+#include <string>
+#include <vector>
+
+#include "runtime/headless/image_canvas.hpp"
+
+namespace plkbench {
+
+struct DrawCall {
+    enum class Type { sprite, rect, text } type = Type::sprite;
+    plk::Sprite sprite = plk::Sprite::none;
+    int frame = 0;
+    double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, alpha = 1;
+    plk::Color tint = plk::white;
+    const plk::BitmapFont* font = nullptr;  // owned by the game, which outlives the replay
+    std::string text;
+    plk::HAlign halign = plk::HAlign::left;
+    plk::VAlign valign = plk::VAlign::top;
+};
+
+class CaptureCanvas : public plk::ImageCanvas {
+public:
+    void begin_frame() override {
+        calls_.clear();
+        surface_calls_ = 0;
+    }
+    void draw_sprite(plk::Sprite s, int frame, double x, double y, double xs, double ys, double angle,
+                     plk::Color tint, double alpha) override {
+        DrawCall c;
+        c.sprite = s;
+        c.frame = frame;
+        c.x = x;
+        c.y = y;
+        c.xscale = xs;
+        c.yscale = ys;
+        c.angle = angle;
+        c.tint = tint;
+        c.alpha = alpha;
+        calls_.push_back(std::move(c));
+    }
+    void fill_rect(double x1, double y1, double x2, double y2, plk::Color color, double alpha) override {
+        DrawCall c;
+        c.type = DrawCall::Type::rect;
+        c.x = x1;
+        c.y = y1;
+        c.x2 = x2;
+        c.y2 = y2;
+        c.tint = color;
+        c.alpha = alpha;
+        calls_.push_back(std::move(c));
+    }
+    void draw_text(const plk::BitmapFont& font, std::string_view text, double x, double y, plk::HAlign h,
+                   plk::VAlign v, plk::Color color, double alpha) override {
+        DrawCall c;
+        c.type = DrawCall::Type::text;
+        c.font = &font;
+        c.text = std::string(text);
+        c.x = x;
+        c.y = y;
+        c.halign = h;
+        c.valign = v;
+        c.tint = color;
+        c.alpha = alpha;
+        calls_.push_back(std::move(c));
+    }
+    plk::SurfaceId surface_create(int, int) override { return ++surface_calls_; }
+    bool surface_exists(plk::SurfaceId) const override { return true; }
+    void surface_free(plk::SurfaceId) override {}
+    void surface_copy_frame(plk::SurfaceId) override { ++surface_calls_; }
+    void draw_surface_opaque(plk::SurfaceId, double, double) override { ++surface_calls_; }
+    void lose_surfaces() override {}
+    bool save_png(const std::string&) override { return false; }
+
+    const std::vector<DrawCall>& calls() const { return calls_; }
+    int surface_calls() const { return surface_calls_; }
+
+private:
+    std::vector<DrawCall> calls_;
+    int surface_calls_ = 0;
+};
+
+// Draws a captured frame through `canvas`.
+inline void replay(const std::vector<DrawCall>& calls, plk::Canvas& canvas) {
+    canvas.begin_frame();
+    for (const DrawCall& c : calls) {
+        switch (c.type) {
+            case DrawCall::Type::sprite:
+                canvas.draw_sprite(c.sprite, c.frame, c.x, c.y, c.xscale, c.yscale, c.angle, c.tint, c.alpha);
+                break;
+            case DrawCall::Type::rect:
+                canvas.fill_rect(c.x, c.y, c.x2, c.y2, c.tint, c.alpha);
+                break;
+            case DrawCall::Type::text:
+                canvas.draw_text(*c.font, c.text, c.x, c.y, c.halign, c.valign, c.tint, c.alpha);
+                break;
+        }
+    }
+    canvas.end_frame();
+}
+
+}  // namespace plkbench

@@ -1,0 +1,63 @@
+# The browser build and its host-side checks.
+#
+# Under emscripten (emcmake): the game as build-web/index.html with its .js and .wasm, over
+# the web backend in runtime/web/; the core and game libraries are the same as everywhere.
+# Natively: the web backend's browser-free logic gets a test suite of its own, and the
+# browser test can be added to CTest with -DPLINKORA_BROWSER_TEST=ON.
+
+# The desktop backend's browser-free helpers that the web backend shares: finger slots, the
+# letterbox, the fixed-timestep clock and UTF-8 decoding.
+set(PLK_WEB_SHARED_SRC
+  ${CMAKE_SOURCE_DIR}/runtime/sdl/finger_slots.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/sdl/letterbox.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/sdl/frame_clock.cpp
+  ${CMAKE_SOURCE_DIR}/runtime/sdl/name_dialog_model.cpp)
+
+if(EMSCRIPTEN)
+  file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC}
+    ${PLK_WEB_SHARED_SRC})
+  target_link_libraries(plinkora-web PRIVATE plinkora_game)
+  set_target_properties(plinkora-web PROPERTIES
+    OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+  set(PLK_WEB_SHELL ${CMAKE_SOURCE_DIR}/web/index.html)
+  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js)
+  # The face is embedded at the path the art code looks for first, so no setting is needed.
+  target_link_options(plinkora-web PRIVATE
+    --closure=0
+    --shell-file=${PLK_WEB_SHELL}
+    --pre-js=${PLK_WEB_GLUE}
+    "SHELL:--embed-file ${PLINKORA_FONT_PATH}@${PLINKORA_FONT_PATH}"
+    -lidbfs.js
+    -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB
+    -sFORCE_FILESYSTEM=1
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+    -sEXIT_RUNTIME=0)
+  set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_SHELL} ${PLK_WEB_GLUE})
+  return()
+endif()
+
+if(PLINKORA_TESTS)
+  file(GLOB PLK_WEB_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web/*.cpp)
+  if(PLK_WEB_TEST_SRC)
+    include(GoogleTest)
+    # The backend's browser-free logic; the rest of runtime/web/ needs emscripten.
+    add_executable(test_web ${PLK_WEB_TEST_SRC} ${PLK_WEB_SHARED_SRC}
+      ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
+      ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
+      ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
+    target_link_libraries(test_web PRIVATE plinkora_core GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
+  endif()
+endif()
+
+# Builds the web version with emscripten if needed and drives it in headless Chromium.
+option(PLINKORA_BROWSER_TEST "Add the browser test of the web build to CTest" OFF)
+if(PLINKORA_BROWSER_TEST)
+  add_test(NAME web_browser COMMAND ${CMAKE_SOURCE_DIR}/web/run_browser_test.sh)
+  set_tests_properties(web_browser PROPERTIES LABELS web TIMEOUT 900 RUN_SERIAL ON)
+endif()

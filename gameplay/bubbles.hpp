@@ -1,0 +1,92 @@
+#pragma once
+// The five growing bubble kinds: one class over a table of kinds. A bubble grows every frame,
+// bursts past scale 1 (health -1), and pops for points when tapped; armour layers, held as the
+// sprite frame, each absorb one tap.
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "gameplay/game.hpp"
+
+namespace plk {
+
+struct BubbleKind {
+    Kind kind;
+    Sprite sprite;
+    double start_scale;
+    bool grows_before_start;  // coloured kinds grow (and may burst) under the title and countdown
+    int points;
+    int label_code;
+    Color colour;  // of the pop effect, on a tap and on a burst
+};
+
+inline constexpr std::array<BubbleKind, 5> bubble_kinds{{
+    {Kind::bubble, Sprite::spr_bubble, 0.3, false, 1, 0, {0, 255, 255}},
+    {Kind::orange_bubble, Sprite::spr_orange_bubble, 0.2, true, 2, 3, {255, 0, 0}},
+    {Kind::blue_bubble, Sprite::spr_blue_bubble, 0.2, true, 3, 4, {0, 0, 255}},
+    {Kind::yellow_bubble, Sprite::spr_yellow_bubble, 0.2, true, 4, 5, {255, 255, 0}},
+    {Kind::green_bubble, Sprite::spr_green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
+}};
+const BubbleKind& bubble_kind(Kind);
+
+// A row of a score-keyed table: used from `from` (inclusive) up to the next row's `from`.
+template <class T>
+struct ScoreRow {
+    std::int64_t from;
+    std::span<const T> candidates;
+};
+
+namespace tables {
+inline constexpr int armour_none[] = {0};
+inline constexpr int armour_500[] = {0, 0, 0, 0, 0, 0, 1};
+inline constexpr int armour_2500[] = {0, 0, 0, 0, 0, 0, 0, 1, 2};
+inline constexpr int armour_5000[] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3};
+inline constexpr double growth_0[] = {0.001, 0.001, 0.001, 0.002, 0.003};
+inline constexpr double growth_100[] = {0.001, 0.001, 0.001, 0.002, 0.003, 0.004};
+inline constexpr double growth_300[] = {0.001, 0.001, 0.001, 0.002, 0.003, 0.004, 0.005};
+inline constexpr double growth_500[] = {0.001, 0.001, 0.001, 0.002, 0.003, 0.004, 0.005, 0.006};
+inline constexpr double growth_700[] = {0.001, 0.001, 0.001, 0.002, 0.003,
+                                        0.004, 0.005, 0.006, 0.007};
+inline constexpr double growth_900[] = {0.001, 0.001, 0.001, 0.002, 0.003,
+                                        0.004, 0.005, 0.006, 0.007, 0.008};
+}  // namespace tables
+
+// Armour layers, by the score when the bubble is made.
+inline constexpr std::array<ScoreRow<int>, 4> armour_table{{
+    {0, tables::armour_none},
+    {500, tables::armour_500},
+    {2500, tables::armour_2500},
+    {5000, tables::armour_5000},
+}};
+// Growth per frame, by the score of that frame.
+inline constexpr std::array<ScoreRow<double>, 6> growth_table{{
+    {0, tables::growth_0},
+    {100, tables::growth_100},
+    {300, tables::growth_300},
+    {500, tables::growth_500},
+    {700, tables::growth_700},
+    {900, tables::growth_900},
+}};
+
+template <class T, std::size_t N>
+std::span<const T> row_for(const std::array<ScoreRow<T>, N>& table, std::int64_t score) {
+    std::span<const T> row = table.front().candidates;
+    for (const ScoreRow<T>& r : table)
+        if (score >= r.from) row = r.candidates;
+    return row;
+}
+
+class GrowingBubble : public GameEntity {
+public:
+    explicit GrowingBubble(const BubbleKind& k) : type(k) {}
+
+    const BubbleKind& type;
+    double sfxgain = 1;
+
+    int armour() const { return static_cast<int>(image_index); }
+
+    void on_create() override;
+    void on_end_step() override;
+};
+
+}  // namespace plk

@@ -1,0 +1,55 @@
+#pragma once
+// The pause: the pause button, `game_pause`, the overlay `sys_pause` with its still picture
+// of the frozen scene, and the resume button `pause2`. The pause freezes entities, not time:
+// whatever it froze goes on from where it stood.
+#include <vector>
+
+#include "gameplay/game.hpp"
+#include "runtime/canvas.hpp"
+
+namespace plk {
+
+inline constexpr double pause_button_x = 250, pause_button_y = 48;
+
+// Records and freezes every active entity, makes the overlay and clears the frame's input, so
+// the press that opened the pause reaches nothing else.
+void game_pause(Game&);
+
+class PauseButton : public GameEntity {
+public:
+    void on_create() override;
+    void on_step() override;
+    void on_press() override;
+
+private:
+    void take_press();
+};
+
+class PauseOverlay : public GameEntity {
+public:
+    Key unpause_key = Key::enter;
+    std::vector<EntityId> active_list;  // active when the pause began; unfrozen on removal
+    SurfaceId surf_pause = no_surface;  // the still; the platform may discard it at any time
+
+    void on_create() override;
+    void on_end_step() override;
+    void on_draw(Canvas&) override;
+    void on_scene_end() override;
+    void on_remove() override;
+
+private:
+    void end_by_key();
+    bool leaving_for_title() const;
+    // The overlay's own entities: resume button, score card, sound toggle, main button.
+    std::vector<EntityId> made_;
+    EntityId main_button_ = 0;
+};
+
+class ResumeButton : public GameEntity {
+public:
+    void on_create() override;
+    void on_draw(Canvas&) override;
+    void on_press() override;
+};
+
+}  // namespace plk

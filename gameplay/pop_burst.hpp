@@ -1,0 +1,40 @@
+#pragma once
+// The pop effect left by every bubble that leaves the field, the pending respawn it leaves
+// behind, and the bomb's harmless explosion that turns back into a plain bubble.
+#include <array>
+
+#include "gameplay/game.hpp"
+#include "runtime/particles.hpp"
+
+namespace plk {
+
+// The particle kind of one pop effect in a colour.
+ParticleType pop_particle_type(Color);
+inline constexpr int pop_particle_count = 15;
+
+// Starts a pop effect at the point and leaves a pop_burst there.
+void particles(Game&, Color, double x, double y);
+
+// What a pop_burst may spawn, each entry equally likely.
+inline constexpr std::array<Kind, 13> respawn_table{
+    Kind::bubble,        Kind::bubble,      Kind::bubble,        Kind::bubble,
+    Kind::bubble,        Kind::bubble,      Kind::orange_bubble, Kind::blue_bubble,
+    Kind::yellow_bubble, Kind::green_bubble, Kind::life_bubble,  Kind::bomb,
+    Kind::bomb_detonator,
+};
+
+class PopBurst : public GameEntity {
+public:
+    int contador = 15;
+
+    void on_create() override;
+    void on_step() override;
+};
+
+class ExplosionBomb : public GameEntity {
+public:
+    void on_create() override;
+    void on_animation_end() override;
+};
+
+}  // namespace plk

@@ -1,0 +1,181 @@
+#include "gameplay/specials.hpp"
+
+#include "gameplay/controller.hpp"
+#include "gameplay/persistent.hpp"
+#include "gameplay/pop_burst.hpp"
+#include "presentation/labels.hpp"
+#include "presentation/sound.hpp"
+
+namespace plk {
+namespace {
+
+// The colour is cosmetic: it comes from the effects' own generator.
+Color life_colour(Game& g) { return g.fx_random().pick(std::span<const Color>(life_colours)); }
+
+struct DetonatorStage {
+    double from, to;
+    int frames;
+};
+// Each stage's finish runs the next user event; the last one's is the expiry.
+constexpr std::array<DetonatorStage, 4> detonator_pulse{{
+    {0.2, 1, 10}, {1, 0.9, 10}, {0.9, 1.1, 12}, {1.1, 0.1, 8},
+}};
+
+void start_stage(Entity& e, int stage) {
+    const DetonatorStage& s = detonator_pulse[static_cast<std::size_t>(stage)];
+    e.animate_scale(s.from, s.from, s.to, s.to, s.frames, Curve::pop, stage);
+}
+
+// One sweep step over a bubble kind: its points, its pop colour and its label (-1: none).
+struct SweepRow {
+    Kind kind;
+    int points;
+    Color colour;
+    int label;
+};
+// In this order; the sweep's orange differs from the tap's red on purpose.
+constexpr std::array<SweepRow, 4> sweep_before_bombs{{
+    {Kind::bubble, 1, {0, 255, 255}, 0},
+    {Kind::orange_bubble, 2, {255, 160, 64}, 3},
+    {Kind::yellow_bubble, 4, {255, 255, 0}, 5},
+    {Kind::blue_bubble, 3, {0, 0, 255}, 4},
+}};
+constexpr SweepRow sweep_green{Kind::green_bubble, 5, {0, 255, 0}, -1};
+
+void sweep_kind(Game& g, const SweepRow& row) {
+    g.each(row.kind, [&](Entity& e) {
+        g.st.score += row.points;
+        g.remove(e);
+        particles(g, row.colour, e.x, e.y);
+        if (row.label >= 0) make_label(g, e.x, e.y, row.label);
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life bubble
+
+void LifeBubble::on_create() {
+    xscale = yscale = 0.2;
+    image_speed = 0.6;
+}
+
+void LifeBubble::on_step() {
+    Game& g = game();
+    xscale += 0.015;
+    yscale += 0.015;
+    if (xscale > 1) {
+        g.remove(*this);
+        particles(g, life_colour(g), x, y);
+        play_sound(g, Sound::snd_bubble_pop_bad);
+    }
+    audio_sfx_gain(g, sfxgain);
+    if (removed() || !pointer_pressed_on(*this)) return;
+    play_sound(g, Sound::snd_bubble);
+    particles(g, life_colour(g), x, y);
+    g.remove(*this);
+    st().health += 5;
+    make_label(g, x, y, 2);
+}
+
+// ---------------------------------------------------------------- bomb
+
+void Bomb::on_create() {
+    xscale = yscale = 0.2;
+    image_speed = 0;
+    image_index = game().random().whole(0, 4);
+}
+
+void Bomb::on_step() {
+    Game& g = game();
+    xscale += 0.002;
+    yscale += 0.002;
+    // 0.2 plus 150 steps of 0.002 lies just above 0.5 in doubles: the 150th step expires it.
+    if (xscale > 0.5) {
+        g.remove(*this);
+        g.create(Kind::explosion_bomb, x, y);
+        play_sound(g, Sound::snd_bomb);
+        return;
+    }
+    if (!pointer_pressed_on(*this)) return;
+    play_sound(g, Sound::snd_bomb);
+    g.create(Kind::explosion_g_o, x, y);
+    if (st().score > st().hscore) {
+        per().newscore = 1;
+        st().hscore = st().score;
+    }
+    g.remove(*this);
+}
+
+// ---------------------------------------------------------------- black bomb
+
+void BombDetonator::on_create() {
+    image_speed = 0;
+    start_stage(*this, 0);
+}
+
+void BombDetonator::on_user(int k) {
+    if (k >= 0 && k < 3) {
+        start_stage(*this, k + 1);
+        return;
+    }
+    if (k != 3) return;
+    Game& g = game();
+    g.remove(*this);
+    g.create(Kind::explosion_bomb, x, y);
+    if (per().soundonoff == 1) {
+        play_sound(g, Sound::snd_bomb);
+        // Holds for every later bomb sound of the launch.
+        g.audio().set_sound_gain(Sound::snd_bomb, 0.3);
+    }
+}
+
+void BombDetonator::on_step() {
+    if (!pointer_pressed_on(*this)) return;
+    Game& g = game();
+    g.create(Kind::explosion_bomb, x, y);
+    g.remove(*this);
+    if (Controller* c = g.controller()) c->bombcounter += 1;
+    play_sound(g, Sound::snd_bomb);
+}
+
+// ---------------------------------------------------------------- detonator icon
+
+void BombDetonatorIcon::on_create() {
+    soundup = 0;
+    contador = 10;
+    image_speed = 0;
+}
+
+void BombDetonatorIcon::on_step() {
+    Game& g = game();
+    if (soundup == 0) {
+        --contador;
+        if (contador < 0) {
+            play_sound(g, Sound::snd_detonator);
+            soundup = 1;
+        }
+    }
+    if (!pointer_pressed_on(*this)) return;
+    const Controller* c = g.controller();
+    if (c && c->bombcounter > 5) sweep_field(g);
+}
+
+void sweep_field(Game& g) {
+    g.each(Kind::bomb_detonator_icon, [&](Entity& e) { g.remove(e); });
+    for (const SweepRow& row : sweep_before_bombs) sweep_kind(g, row);
+    g.each(Kind::bomb, [&](Entity& e) {
+        g.remove(e);
+        g.create(Kind::explosion_bomb, e.x, e.y);
+    });
+    sweep_kind(g, sweep_green);
+    g.each(Kind::life_bubble, [&](Entity& e) {
+        g.st.health += 5;
+        g.remove(e);
+        particles(g, life_colour(g), e.x, e.y);
+        make_label(g, e.x, e.y, 2);
+    });
+    if (Controller* c = g.controller()) c->bombcounter = 0;
+}
+
+}  // namespace plk

@@ -1,0 +1,22 @@
+#pragma once
+// Where the 480 x 800 field sits in a window's pixels: as large as fits, centred, with black
+// bars on the other axis. Pure arithmetic, so that pointer mapping can be tested without SDL.
+namespace plk {
+
+struct Letterbox {
+    double density = 1;          // pixels per field unit
+    double x = 0, y = 0;         // top-left of the field, output pixels
+    double width = 0, height = 0;  // field size in output pixels
+};
+
+Letterbox fit_field(int output_width, int output_height);
+
+struct FieldPoint {
+    double x = 0, y = 0;
+    bool inside = false;  // false on the bars: such a press lands outside the field
+};
+
+// An output pixel position to field units.
+FieldPoint to_field(const Letterbox&, double px, double py);
+
+}  // namespace plk

@@ -1,0 +1,169 @@
+#include "runtime/sdl/sdl_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace plk {
+namespace {
+
+// Music last: it takes longest and is needed least urgently.
+constexpr std::array<Sound, sound_count> synthesis_order{
+    Sound::snd_pop, Sound::snd_armour_hit, Sound::snd_buttons_sounds, Sound::snd_bubble_pop_bad,
+    Sound::snd_bubble, Sound::snd_bomb, Sound::snd_detonator, Sound::runner_2};
+
+std::size_t index_of(Sound s) { return static_cast<std::size_t>(s); }
+
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    for (auto& s : slots_) s = std::make_unique<Slot>();
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // No format changes allowed: SDL converts, so our 44.1 kHz stereo int16 chunks always match.
+    if (Mix_OpenAudioDevice(synth::sample_rate, AUDIO_S16SYS, 2, buffer_frames, nullptr, 0) != 0) return;
+    open_ = true;
+    Mix_AllocateChannels(channels);
+    worker_ = std::thread([this] {
+        for (Sound s : synthesis_order) {
+            if (quit_.load(std::memory_order_relaxed)) return;
+            Slot& slot = *slots_[index_of(s)];
+            slot.pcm = synth::synthesize(s);
+            slot.ready.store(true, std::memory_order_release);
+        }
+    });
+}
+
+SdlAudio::~SdlAudio() {
+    quit_ = true;
+    if (worker_.joinable()) worker_.join();
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& s : slots_)
+        if (s->chunk) Mix_FreeChunk(s->chunk);  // the samples are ours and freed with the slot
+    Mix_CloseAudio();
+}
+
+void SdlAudio::wait_until_ready() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool SdlAudio::sounding(PlayHandle handle) const {
+    for (const Waiting& w : waiting_)
+        if (w.handle == handle) return true;
+    return volume_of(handle) >= 0;
+}
+
+int SdlAudio::volume_of(PlayHandle handle) const {
+    if (!open_) return -1;
+    for (int ch = 0; ch < channels; ++ch)
+        if (voices_[static_cast<std::size_t>(ch)].handle == handle && Mix_Playing(ch)) return Mix_Volume(ch, -1);
+    return -1;
+}
+
+Mix_Chunk* SdlAudio::chunk(Sound s) {
+    Slot& slot = *slots_[index_of(s)];
+    if (slot.chunk) return slot.chunk;
+    if (!slot.ready.load(std::memory_order_acquire) || slot.pcm.samples.empty()) return nullptr;
+    const auto bytes = static_cast<Uint32>(slot.pcm.samples.size() * sizeof(std::int16_t));
+    slot.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(slot.pcm.samples.data()), bytes);
+    return slot.chunk;
+}
+
+int SdlAudio::free_channel(int priority) {
+    int lowest = -1;
+    for (int ch = 0; ch < channels; ++ch) {
+        if (!Mix_Playing(ch)) return ch;
+        if (lowest < 0 || voices_[static_cast<std::size_t>(ch)].priority <
+                              voices_[static_cast<std::size_t>(lowest)].priority)
+            lowest = ch;
+    }
+    // Every voice busy: the lowest priority gives way; a play no higher than it is dropped.
+    if (lowest < 0 || voices_[static_cast<std::size_t>(lowest)].priority >= priority) return -1;
+    Mix_HaltChannel(lowest);
+    return lowest;
+}
+
+void SdlAudio::apply_volume(int channel) {
+    const Voice& v = voices_[static_cast<std::size_t>(channel)];
+    const double gain = slots_[index_of(v.sound)]->gain * v.gain;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+}
+
+void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, double gain) {
+    Mix_Chunk* c = chunk(sound);
+    if (!c) return;
+    const int ch = free_channel(priority);
+    if (ch < 0) return;
+    voices_[static_cast<std::size_t>(ch)] = {handle, sound, priority, gain};
+    apply_volume(ch);
+    Mix_PlayChannel(ch, c, loop ? -1 : 0);
+}
+
+PlayHandle SdlAudio::play(Sound sound, int priority, bool loop) {
+    const PlayHandle handle = next_handle_++;
+    if (!open_) return handle;
+    if (!chunk(sound)) {
+        if (loop) waiting_.push_back({handle, sound, priority, 1});
+        return handle;
+    }
+    start(handle, sound, priority, loop, 1);
+    return handle;
+}
+
+void SdlAudio::update() {
+    if (!open_ || waiting_.empty()) return;
+    std::erase_if(waiting_, [&](const Waiting& w) {
+        if (!chunk(w.sound)) return false;
+        start(w.handle, w.sound, w.priority, true, w.gain);
+        return true;
+    });
+}
+
+void SdlAudio::set_sound_gain(Sound sound, double gain) {
+    slots_[index_of(sound)]->gain = gain;
+    if (!open_) return;
+    for (int ch = 0; ch < channels; ++ch)
+        if (voices_[static_cast<std::size_t>(ch)].sound == sound && Mix_Playing(ch)) apply_volume(ch);
+}
+
+void SdlAudio::set_play_gain(PlayHandle handle, double gain) {
+    if (!open_) return;
+    for (Waiting& w : waiting_)
+        if (w.handle == handle) w.gain = gain;
+    for (int ch = 0; ch < channels; ++ch) {
+        Voice& v = voices_[static_cast<std::size_t>(ch)];
+        if (v.handle == handle && Mix_Playing(ch)) {
+            v.gain = gain;
+            apply_volume(ch);
+        }
+    }
+}
+
+// SDL_mixer has no per-channel pitch; the game plays every effect at normal pitch, so this is
+// left out rather than resampling each play.
+void SdlAudio::set_play_pitch(PlayHandle, double) {}
+
+void SdlAudio::stop_sound(Sound sound) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.sound == sound; });
+    if (!open_) return;
+    for (int ch = 0; ch < channels; ++ch)
+        if (voices_[static_cast<std::size_t>(ch)].sound == sound && Mix_Playing(ch)) Mix_HaltChannel(ch);
+}
+
+void SdlAudio::stop_all() {
+    waiting_.clear();
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudio::resume_all() {
+    if (open_) Mix_Resume(-1);
+}
+
+void SdlAudio::set_platform_muted(bool muted) {
+    // The master volume, so the game's own per-channel volumes are left as they are.
+    if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
+}  // namespace plk

@@ -1,0 +1,85 @@
+#pragma once
+// The sound model over SDL2_mixer. Every sound is synthesised on a worker thread at start-up so
+// that the first frame never waits for it (the music takes longest and comes last); the game
+// thread never waits either. A play of a sound that is not ready yet is dropped, except a
+// looping play (the music), which starts as soon as its sound is ready, with the gains set
+// meanwhile. With no audio device everything is silent and nothing fails.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "assets/sound/synth.hpp"
+#include "runtime/audio.hpp"
+
+struct Mix_Chunk;
+
+namespace plk {
+
+class SdlAudio : public Audio {
+public:
+    static constexpr int channels = 32;
+    static constexpr int buffer_frames = 1024;
+
+    // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here).
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    PlayHandle play(Sound, int priority, bool loop) override;
+    void set_sound_gain(Sound, double gain) override;
+    void set_play_gain(PlayHandle, double gain) override;
+    void set_play_pitch(PlayHandle, double pitch) override;
+    void stop_sound(Sound) override;
+    void stop_all() override;
+    void resume_all() override;
+    void set_platform_muted(bool) override;
+
+    // Once a frame: starts a waiting looping play whose sound became ready.
+    void update();
+    bool device_open() const { return open_; }
+    // Blocks until every sound is synthesised (tests and benchmarks only).
+    void wait_until_ready();
+    // Whether a play is sounding (or, for a looping one, waiting for its sound), and its
+    // channel volume (0-128), for tests; -1 when it is not sounding.
+    bool sounding(PlayHandle) const;
+    int volume_of(PlayHandle) const;
+
+private:
+    struct Slot {
+        synth::Pcm pcm;
+        std::atomic<bool> ready{false};
+        Mix_Chunk* chunk = nullptr;  // made on the game thread from `pcm`
+        double gain = 1;
+    };
+    struct Voice {
+        PlayHandle handle = no_play;
+        Sound sound = Sound::runner_2;
+        int priority = 0;
+        double gain = 1;
+    };
+    struct Waiting {
+        PlayHandle handle = no_play;
+        Sound sound = Sound::runner_2;
+        int priority = 0;
+        double gain = 1;
+    };
+
+    Mix_Chunk* chunk(Sound);
+    int free_channel(int priority);
+    void apply_volume(int channel);
+    void start(PlayHandle, Sound, int priority, bool loop, double gain);
+
+    bool open_ = false;
+    std::array<std::unique_ptr<Slot>, sound_count> slots_;
+    std::array<Voice, channels> voices_{};
+    std::vector<Waiting> waiting_;
+    PlayHandle next_handle_ = 1;
+    std::atomic<bool> quit_{false};
+    std::thread worker_;
+};
+
+}  // namespace plk

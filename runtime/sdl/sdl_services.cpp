@@ -1,0 +1,57 @@
+#include "runtime/sdl/sdl_services.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+namespace plk {
+
+std::filesystem::path pref_path() {
+    char* p = SDL_GetPrefPath("Plinkora", "Plinkora");
+    if (!p) return {};
+    std::filesystem::path out(p);
+    SDL_free(p);
+    return out;
+}
+
+Os SdlServices::os() const {
+#if defined(_WIN32)
+    return Os::windows;
+#elif defined(__APPLE__)
+    return Os::macos;
+#else
+    return Os::linux;
+#endif
+}
+
+double SdlServices::now() const {
+    // Local date-time, as a calendar shows it: days since 1899-12-30 with the time as a fraction.
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &t);
+    std::tm utc{};
+    gmtime_s(&utc, &t);
+    const double offset = std::difftime(std::mktime(&local), std::mktime(&utc));
+#else
+    localtime_r(&t, &local);
+    const double offset = static_cast<double>(local.tm_gmtoff);
+#endif
+    constexpr double unix_epoch_days = 25569;  // 1970-01-01 counted from 1899-12-30
+    return unix_epoch_days + (static_cast<double>(t) + offset) / 86400.0;
+}
+
+int SdlServices::dialog_request(std::string_view prompt, std::string_view default_text) {
+    ++last_dialog_;
+    if (!scripted_) dialog_.open(last_dialog_, prompt, default_text);
+    return last_dialog_;
+}
+
+void SdlServices::open_url(std::string_view url) {
+    const std::string u(url);
+    SDL_OpenURL(u.c_str());
+}
+
+}  // namespace plk

@@ -1,0 +1,49 @@
+#pragma once
+// Platform services of the desktop game: identity, clock, the per-user save area, the browser
+// and the in-game name dialog. Desktop systems have no ads, and Linux no leaderboard service.
+#include <filesystem>
+#include <optional>
+
+#include "runtime/input.hpp"
+#include "runtime/sdl/name_dialog.hpp"
+#include "runtime/services.hpp"
+
+namespace plk {
+
+// SDL's per-user save area for the game (made if missing); empty when there is none.
+std::filesystem::path pref_path();
+
+class SdlServices : public Services {
+public:
+    // `scripted`: a replay answers dialogs from its script, so none is shown.
+    SdlServices(std::int64_t game_id, std::filesystem::path save_dir, bool scripted = false)
+        : game_id_(game_id), save_dir_(std::move(save_dir)), scripted_(scripted) {}
+
+    Os os() const override;
+    std::int64_t game_id() const override { return game_id_; }
+    double now() const override;
+    std::filesystem::path save_dir() const override { return save_dir_; }
+    int dialog_request(std::string_view prompt, std::string_view default_text) override;
+    bool leaderboard_signed_in() const override { return false; }
+    void leaderboard_sign_in() override {}
+    void leaderboard_show() override {}
+    void leaderboard_post(std::string_view, std::int64_t) override {}
+    void ads_init(std::string_view) override {}
+    void ads_load() override {}
+    void ads_show() override {}
+    void open_url(std::string_view url) override;
+    // A mouse has no double-tap emulation to turn off.
+    void set_double_click_emulation(bool) override {}
+
+    NameDialog& dialog() { return dialog_; }
+    int last_dialog() const { return last_dialog_; }
+
+private:
+    std::int64_t game_id_;
+    std::filesystem::path save_dir_;
+    bool scripted_;
+    int last_dialog_ = 0;
+    NameDialog dialog_;
+};
+
+}  // namespace plk

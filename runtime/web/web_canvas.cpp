@@ -1,0 +1,199 @@
+#include "runtime/web/web_canvas.hpp"
+
+#include <emscripten/em_js.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "assets/art/art.hpp"
+#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/sprite.hpp"
+
+// The JavaScript half lives in web/plinkora.js (PLK.gfx).
+EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_w, int field_h),
+      { PLK.gfx.resize(page_w, page_h, field_w, field_h); });
+EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
+EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
+EM_JS(void, plk_gfx_begin, (), { PLK.gfx.begin(); });
+EM_JS(void, plk_gfx_end, (double x, double y, double w, double h), { PLK.gfx.end(x, y, w, h); });
+EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, double sx, double sy,
+                            double angle, int r, int g, int b, double alpha),
+      { PLK.gfx.image(id, x, y, ox, oy, sx, sy, angle, r, g, b, alpha); });
+EM_JS(void, plk_gfx_rect, (double x, double y, double w, double h, int r, int g, int b, double alpha),
+      { PLK.gfx.rect(x, y, w, h, r, g, b, alpha); });
+EM_JS(void, plk_gfx_surface_create, (int id, int w, int h), { PLK.gfx.surfaceCreate(id, w, h); });
+EM_JS(int, plk_gfx_surface_alive, (int id), { return PLK.gfx.surfaceAlive(id) ? 1 : 0; });
+EM_JS(void, plk_gfx_surface_free, (int id), { PLK.gfx.surfaceFree(id); });
+EM_JS(int, plk_gfx_surface_copy_frame, (int id), { return PLK.gfx.surfaceCopyFrame(id) ? 1 : 0; });
+EM_JS(void, plk_gfx_surface_draw, (int id, double x, double y, double w, double h),
+      { PLK.gfx.surfaceDraw(id, x, y, w, h); });
+
+namespace plk {
+namespace {
+
+std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
+    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
+}
+
+int upload(const art::Image& image) {
+    const std::size_t need = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() < need) return -1;
+    return plk_gfx_upload(image.rgba.data(), image.width, image.height);
+}
+
+}  // namespace
+
+WebCanvas::WebCanvas() : frames_(static_cast<std::size_t>(sprite_count)) { fit_to_page(); }
+
+WebCanvas::~WebCanvas() {
+    drop_art();
+    lose_surfaces();
+}
+
+bool WebCanvas::fit_to_page() {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, 8.0);
+    const int w = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
+    css_to_pixels_ = css_w > 0 ? w / css_w : ratio;
+    if (w == page_w_ && h == page_h_) return false;
+    page_w_ = w;
+    page_h_ = h;
+    const Letterbox box = fit_field(w, h);
+    if (box.density != box_.density) drop_art();
+    box_ = box;
+    field_w_ = std::max(1, static_cast<int>(std::lround(view_width * box_.density)));
+    field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
+    plk_gfx_resize(page_w_, page_h_, field_w_, field_h_);
+    return true;
+}
+
+void WebCanvas::drop_art() {
+    plk_gfx_drop_images();
+    for (auto& f : frames_) f.clear();
+    glyphs_.clear();
+}
+
+int WebCanvas::frame_image(Sprite sprite, int frame) {
+    const SpriteInfo& info = sprite_info(sprite);
+    const int frames = std::max(info.frames, 1);
+    frame = ((frame % frames) + frames) % frames;
+    auto& slots = frames_[static_cast<std::size_t>(sprite)];
+    if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
+    int& id = slots[static_cast<std::size_t>(frame)];
+    if (id == 0) id = upload(art::render_frame(sprite, frame, box_.density));
+    return id;
+}
+
+const WebCanvas::Glyph& WebCanvas::glyph(double pixel_size, char32_t codepoint) {
+    const std::uint64_t key = glyph_key(pixel_size, codepoint);
+    if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    const art::Glyph g = art::render_glyph(codepoint, pixel_size);
+    Glyph out;
+    out.advance = g.advance;
+    out.xoffset = g.xoffset;
+    out.yoffset = g.yoffset;
+    out.image = std::max(upload(g.image), 0);
+    return glyphs_.emplace(key, out).first->second;
+}
+
+void WebCanvas::forget_lost_surfaces() {
+    std::erase_if(surfaces_, [](const auto& entry) {
+        if (plk_gfx_surface_alive(entry.first)) return false;
+        plk_gfx_surface_free(entry.first);
+        return true;
+    });
+}
+
+void WebCanvas::begin_frame() {
+    forget_lost_surfaces();
+    plk_gfx_begin();
+    drawing_ = true;
+}
+
+void WebCanvas::end_frame() {
+    if (!drawing_) return;
+    drawing_ = false;
+    plk_gfx_end(box_.x, box_.y, box_.width, box_.height);
+}
+
+void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
+                            double yscale, double angle, Color tint, double alpha) {
+    if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    const int id = frame_image(sprite, frame);
+    if (id <= 0) return;
+    const SpriteInfo& info = sprite_info(sprite);
+    const double d = box_.density;
+    // The transform scales about the origin, so a negative scale mirrors about it as well.
+    plk_gfx_image(id, x * d, y * d, info.xorigin * d, info.yorigin * d, xscale, yscale,
+                  angle * std::numbers::pi / 180, tint.r, tint.g, tint.b, std::min(alpha, 1.0));
+}
+
+void WebCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
+    if (alpha <= 0) return;
+    const double d = box_.density;
+    plk_gfx_rect(std::min(x1, x2) * d, std::min(y1, y2) * d, std::abs(x2 - x1) * d,
+                 std::abs(y2 - y1) * d, c.r, c.g, c.b, std::min(alpha, 1.0));
+}
+
+void WebCanvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
+                          HAlign halign, VAlign valign, Color c, double alpha) {
+    if (!font.ready_made) {
+        Canvas::draw_text(font, text, x, y, halign, valign, c, alpha);
+        return;
+    }
+    if (alpha <= 0 || text.empty()) return;
+    const double d = box_.density;
+    const double pixel_size = font.size * d;
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();) width += glyph(pixel_size, utf8_decode(text, i)).advance;
+    const double line = art::line_height(pixel_size);
+    double pen = x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
+    const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
+    for (std::size_t i = 0; i < text.size();) {
+        const Glyph& g = glyph(pixel_size, utf8_decode(text, i));
+        if (g.image > 0)
+            plk_gfx_image(g.image, pen + g.xoffset, top + g.yoffset, 0, 0, 1, 1, 0, c.r, c.g, c.b,
+                          std::min(alpha, 1.0));
+        pen += g.advance;
+    }
+}
+
+SurfaceId WebCanvas::surface_create(int width, int height) {
+    if (width <= 0 || height <= 0) return no_surface;
+    const SurfaceId id = next_surface_++;
+    plk_gfx_surface_create(id, std::max(1, static_cast<int>(std::lround(width * box_.density))),
+                           std::max(1, static_cast<int>(std::lround(height * box_.density))));
+    surfaces_[id] = {static_cast<double>(width), static_cast<double>(height)};
+    return id;
+}
+
+bool WebCanvas::surface_exists(SurfaceId id) const {
+    return surfaces_.count(id) != 0 && plk_gfx_surface_alive(id);
+}
+
+void WebCanvas::surface_free(SurfaceId id) {
+    if (surfaces_.erase(id) != 0) plk_gfx_surface_free(id);
+}
+
+void WebCanvas::surface_copy_frame(SurfaceId id) {
+    if (surfaces_.count(id) != 0) plk_gfx_surface_copy_frame(id);
+}
+
+void WebCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
+    const auto it = surfaces_.find(id);
+    if (it == surfaces_.end()) return;
+    const double d = box_.density;
+    // Drawn at the field's current density, whatever the density it was made at.
+    plk_gfx_surface_draw(id, x * d, y * d, it->second.width * d, it->second.height * d);
+}
+
+void WebCanvas::lose_surfaces() {
+    for (const auto& [id, s] : surfaces_) plk_gfx_surface_free(id);
+    surfaces_.clear();
+}
+
+}  // namespace plk

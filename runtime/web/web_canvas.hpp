@@ -1,0 +1,72 @@
+#pragma once
+// The game's drawing on a browser canvas through the 2D context. The page's canvas has a
+// backing store of its CSS size times devicePixelRatio; the field is drawn at that density
+// into an off-screen canvas of its own and then letterboxed onto the page. Sprite frames and
+// glyphs are rasterised from their recipes the first time they are drawn and kept as images
+// on the JavaScript side; a change of density drops them so that art stays crisp.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/canvas.hpp"
+#include "runtime/sdl/letterbox.hpp"
+
+namespace plk {
+
+class WebCanvas : public Canvas {
+public:
+    WebCanvas();
+    ~WebCanvas() override;
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Matches the backing store to the canvas's CSS size and the pixel ratio; true when the
+    // letterbox changed. Called once per animation frame.
+    bool fit_to_page();
+    const Letterbox& letterbox() const { return box_; }
+    // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
+    FieldPoint css_to_field(double css_x, double css_y) const {
+        return to_field(box_, css_x * css_to_pixels_, css_y * css_to_pixels_);
+    }
+
+    void begin_frame() override;
+    void end_frame() override;
+    void draw_sprite(Sprite, int frame, double x, double y, double xscale, double yscale,
+                     double angle, Color tint, double alpha) override;
+    void fill_rect(double x1, double y1, double x2, double y2, Color, double alpha) override;
+    void draw_text(const BitmapFont&, std::string_view text, double x, double y, HAlign, VAlign,
+                   Color, double alpha) override;
+    SurfaceId surface_create(int width, int height) override;
+    bool surface_exists(SurfaceId) const override;
+    void surface_free(SurfaceId) override;
+    void surface_copy_frame(SurfaceId) override;
+    void draw_surface_opaque(SurfaceId, double x, double y) override;
+    void lose_surfaces() override;
+
+private:
+    struct Glyph {
+        int image = 0;  // 0: nothing to draw (a blank)
+        double advance = 0, xoffset = 0, yoffset = 0;  // pixels
+    };
+    struct Surface {
+        double width = 0, height = 0;  // field units
+    };
+
+    void drop_art();
+    int frame_image(Sprite, int frame);
+    const Glyph& glyph(double pixel_size, char32_t codepoint);
+    void forget_lost_surfaces();
+
+    Letterbox box_;
+    int page_w_ = 0, page_h_ = 0;    // backing-store pixels of the page's canvas
+    double css_to_pixels_ = 1;
+    int field_w_ = 0, field_h_ = 0;  // pixels of the field image
+    bool drawing_ = false;
+    std::vector<std::vector<int>> frames_;  // image ids by sprite, then frame; -1 failed
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    std::unordered_map<SurfaceId, Surface> surfaces_;
+    SurfaceId next_surface_ = 1;
+};
+
+}  // namespace plk

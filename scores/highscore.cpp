@@ -1,0 +1,128 @@
+#include "scores/highscore.hpp"
+
+#include <algorithm>
+
+#include "gameplay/persistent.hpp"
+#include "runtime/canvas.hpp"
+#include "scores/save.hpp"
+
+namespace plk {
+namespace {
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Bytes a UTF-8 character announces by its first byte.
+std::size_t announced_length(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF7) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+bool is_phone(Os os) { return os == Os::android || os == Os::ios; }
+
+}  // namespace
+
+std::string cut_to_chars(std::string_view text, std::size_t max_chars) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < max_chars && i < text.size(); ++n) {
+        const std::size_t length = announced_length(static_cast<unsigned char>(text[i]));
+        ++i;
+        for (std::size_t k = 1; k < length && i < text.size() && is_continuation(static_cast<unsigned char>(text[i])); ++k)
+            ++i;
+    }
+    return std::string(text.substr(0, i));
+}
+
+void HighScore::on_create() {
+    GameState& s = st();
+    Services& services = engine().services();
+    per().choose_action = 5;
+    const Os os = services.os();
+    if (is_phone(os)) {
+        if (s.g_HighScoreShowInsert != 0) {
+            if (os == Os::android && services.leaderboard_signed_in())
+                services.leaderboard_post(game().settings.board_android, s.score);
+            if (os == Os::ios) services.leaderboard_post(game().settings.board_ios, s.score);
+        }
+        status = 3;
+        if (s.g_HighScoreShowInsert == 2) {
+            engine().remove(*this);
+            s.g_HighScoreShowInsert = 0;
+            return;
+        }
+    } else {
+        // Windows, macOS and the other desktops.
+        if (s.g_HighScoreShowInsert == 2) {
+            engine().goto_scene("room4");
+            leaving_ = true;
+            return;
+        }
+        status = 2;
+    }
+    if (s.g_HighScoreShowInsert == 1) {
+        request = services.dialog_request("Enter your name.", s.g_DefaultHSName);
+        status = 0;
+    }
+    for (std::size_t i = 0; i < row_alpha.size(); ++i) {
+        row_alpha[i] = 0;
+        row_delay[i] = delay_unit * static_cast<int>(row_alpha.size() - i);
+    }
+}
+
+void HighScore::on_dialog(const DialogAnswer& answer) {
+    if (request < 0 || answer.request != request) return;
+    request = -1;  // one request, one answer
+    st().g_InputName = answer.ok && !answer.text.empty() ? answer.text : std::string(default_hs_name);
+    status = 1;
+}
+
+void HighScore::on_step() {
+    if (status == 1) {
+        make_entry();
+    } else if (status == 2) {
+        set_timer(0, 20 * engine().scene_speed());
+        status = 0;
+    }
+}
+
+void HighScore::make_entry() {
+    GameState& s = st();
+    s.g_InputName = cut_to_chars(s.g_InputName, max_name_chars);
+    s.highscores.add(s.g_InputName, static_cast<double>(s.score));
+    s.g_DefaultHSName = s.g_InputName;
+    for (std::size_t i = 0; i < s.g_HighScoreTable.size(); ++i) {
+        const int position = static_cast<int>(i) + 1;
+        s.g_HighScoreTable[i] = {s.highscores.name(position), score_text(s.highscores.value(position))};
+    }
+    SaveHighScore(game());
+    engine().remove(*this);
+    s.g_HighScoreShowInsert = 0;
+}
+
+void HighScore::on_timer(int k) {
+    if (k == 0 && !engine().exists(Kind::fade_out)) engine().create(Kind::fade_out, 0, 0);
+}
+
+void HighScore::on_draw(Canvas& c) {
+    if (leaving_) return;
+    const GameState& s = st();
+    const BitmapFont& font = game().fonts.font1;
+    if (s.g_HighScoreShowInsert == 1) {
+        c.draw_text(font, "Your Score is", 240, 90, HAlign::center, VAlign::middle, white, 1);
+        c.draw_text(font, std::to_string(s.score), 240, 180, HAlign::center, VAlign::middle, white, 1);
+        return;
+    }
+    c.draw_sprite(Sprite::spr_score_background, 0, 5, 334, 1, 1, 0, white, 1);
+    for (std::size_t i = 0; i < s.g_HighScoreTable.size(); ++i) {
+        const double y = 330 + 36 * static_cast<double>(i);
+        c.draw_text(font, s.g_HighScoreTable[i][0], 60, y, HAlign::left, VAlign::top, white, row_alpha[i]);
+        c.draw_text(font, s.g_HighScoreTable[i][1], 420, y, HAlign::right, VAlign::top, white, row_alpha[i]);
+        if (row_delay[i] > 0)
+            --row_delay[i];
+        else if (row_alpha[i] < 1)
+            row_alpha[i] = std::min(1.0, row_alpha[i] + alpha_step);
+    }
+}
+
+}  // namespace plk

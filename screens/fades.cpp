@@ -1,0 +1,67 @@
+#include "screens/fades.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "gameplay/persistent.hpp"
+#include "screens/scene_flow.hpp"
+
+namespace plk {
+namespace {
+
+// Destination of each scene code; empty where the code names no other scene.
+constexpr std::array<std::string_view, 7> code_scenes{
+    "", "", "tutorial_room", "info_room", "hiscore_room", "room4", "room5"};
+
+}  // namespace
+
+void perform_scene_change(Game& g, int code) {
+    if (code == scene_code::restart) {
+        g.restart_scene();
+        return;
+    }
+    if (code < 0 || code >= static_cast<int>(code_scenes.size())) return;
+    const std::string_view name = code_scenes[static_cast<std::size_t>(code)];
+    if (!name.empty()) g.goto_scene(name);
+}
+
+void request_scene(Game& g, int code, double fadeamount) {
+    g.per().choose_action = code;
+    auto* cover = dynamic_cast<FadeIn*>(&g.create(Kind::fade_in, 0, 0));
+    if (cover) cover->fadeamount = fadeamount;
+}
+
+void FadeIn::on_create() {
+    image_alpha = 0;
+    image_speed = 0;
+    fadeamount = 0.1;
+}
+
+void FadeIn::on_end_step() {
+    image_alpha += fadeamount;
+    // Exactly 1 after ten steps of 0.1 is not yet complete: the cover completes on the 11th.
+    if (image_alpha > 1) {
+        Game& g = game();
+        g.create(Kind::fade_out, 0, 0);
+        g.remove(*this);
+        st().score = 0;
+    }
+}
+
+void FadeOut::on_create() {
+    image_alpha = 1;
+    image_speed = 0;
+    fadeamount = 0.1;
+    perform_scene_change(game(), per().choose_action);
+}
+
+void FadeOut::on_end_step() {
+    image_alpha -= fadeamount;
+    if (image_alpha < 0) {
+        game().remove(*this);
+        per().choose_action = scene_code::none;
+        per().newscore = 0;
+    }
+}
+
+}  // namespace plk

@@ -1,0 +1,73 @@
+#include "screens/menu_buttons.hpp"
+
+#include "gameplay/persistent.hpp"
+#include "presentation/sound.hpp"
+#include "screens/scene_flow.hpp"
+
+namespace plk {
+
+const std::array<MenuMember, 5> menu_members{{
+    {Kind::information_button, Sprite::spr_information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
+    {Kind::tutorial_button, Sprite::spr_tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
+    {Kind::hi_score_button, Sprite::spr_hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
+    {Kind::rate_button, Sprite::spr_rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
+    {Kind::share_button, Sprite::spr_share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
+}};
+
+void MenuButton::on_create() {
+    animate_scale(member->s0, member->s0, member->s1, member->s1, 20, Curve::pop);
+    image_index = 0;
+    image_speed = 0;
+    destroybutton = 0;
+    touch = 0;
+    if (member->role == MenuRole::share) {
+        // Shows only in the first frame; the pop-in drives the scale from the next one.
+        xscale = 0.5;
+        yscale = 0.5;
+        if (game().services().os() == Os::ios) image_index = 2;
+    }
+}
+
+void MenuButton::on_press() {
+    Game& g = game();
+    switch (member->role) {
+    case MenuRole::scene:
+        if (touch != 0) return;
+        touch = 1;
+        image_index = 1;
+        // The high-score screen reached from the title only shows the table.
+        if (member->kind == Kind::hi_score_button) st().g_HighScoreShowInsert = 0;
+        play_sound(g, Sound::snd_buttons_sounds);
+        return;
+    case MenuRole::rate:
+        if (touch != 0) return;
+        touch = 1;
+        g.services().open_url(g.settings.store_url);
+        play_sound(g, Sound::snd_buttons_sounds);
+        return;
+    case MenuRole::share: {
+        play_sound(g, Sound::snd_buttons_sounds);
+        Services& s = g.services();
+        if (s.os() == Os::windows) return;
+        if (s.os() == Os::android && !s.leaderboard_signed_in()) s.leaderboard_sign_in();
+        s.leaderboard_show();
+        return;
+    }
+    }
+}
+
+void MenuButton::on_step() {
+    Game& g = game();
+    if (image_frame() == 1) image_alpha -= 0.1;
+    if (image_alpha < 0) g.remove(*this);
+    // A pressed button that is also told to go loses 0.2 a step; the removal above does not
+    // stop the rest of this step.
+    if (destroybutton == 1) image_alpha -= 0.1;
+    if (image_alpha < 0) {
+        g.remove(*this);
+        // Once a run has begun the scene buttons only go.
+        if (member->role == MenuRole::scene && per().play == 0) request_scene(g, member->code);
+    }
+}
+
+}  // namespace plk

@@ -1,0 +1,39 @@
+#pragma once
+// The title's five menu buttons: one family that differs in its pop-in, its press and what it
+// does once faded out.
+#include <array>
+
+#include "gameplay/game.hpp"
+
+namespace plk {
+
+enum class MenuRole : std::uint8_t {
+    scene,  // pressed look, fade, then a scene change unless a run has begun
+    rate,   // opens the store page once; no pressed look, so no fade of its own
+    share,  // shows the leaderboards on every press; no pressed look
+};
+
+struct MenuMember {
+    Kind kind;
+    Sprite sprite;
+    double s0, s1;  // pop-in scales
+    MenuRole role;
+    int code;       // scene code of a scene button
+};
+
+extern const std::array<MenuMember, 5> menu_members;
+
+class MenuButton : public GameEntity {
+public:
+    explicit MenuButton(const MenuMember& m) : member(&m) {}
+
+    int touch = 0;          // 1 once pressed (the share button ignores it)
+    int destroybutton = 0;  // 1: fade out and go (the play button sets it)
+    const MenuMember* member;
+
+    void on_create() override;
+    void on_press() override;
+    void on_step() override;
+};
+
+}  // namespace plk

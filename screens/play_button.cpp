@@ -1,0 +1,56 @@
+#include "screens/play_button.hpp"
+
+#include "gameplay/persistent.hpp"
+#include "presentation/sound.hpp"
+#include "presentation/sound_toggle.hpp"
+#include "screens/menu_buttons.hpp"
+
+namespace plk {
+
+void PlayButton::on_create() {
+    image_index = 0;
+    image_speed = 0;
+    touch = 0;
+}
+
+void PlayButton::on_press() {
+    if (touch != 0) return;
+    Game& g = game();
+    Persistent& p = per();
+    p.play = 1;
+    // A run that set no new best may have come back to the title without a fade, which is what
+    // normally clears the mark; the run begun here must not inherit it.
+    p.newscore = 0;
+    image_index = 1;
+    p.bubbles = 0;
+    play_sound(g, Sound::snd_buttons_sounds);
+    g.each(Kind::title, [](Entity& logo) {
+        logo.animate_move(238, 235, -288, 225, 15, Curve::slide, 0);
+    });
+    for (const MenuMember& m : menu_members)
+        g.each_as<MenuButton>(m.kind, [](MenuButton& b) { b.destroybutton = 1; });
+    g.each(Kind::sound_controller_on, [](Entity& e) {
+        if (auto* toggle = dynamic_cast<SoundToggle*>(&e)) toggle->destroybutton = 1;
+    });
+    touch = 1;
+    g.create(Kind::counter_controller, -391, g.scene_height() / 2 - 30);
+}
+
+void PlayButton::on_end_step() {
+    if (image_frame() != 1) return;
+    image_alpha -= 0.1;
+    if (image_alpha >= 0) return;
+    Game& g = game();
+    g.create(Kind::pause, 250, 48);
+    g.create(Kind::controller, 0, 0);
+    g.unfreeze_kind(Kind::bubble);
+    g.remove(*this);
+}
+
+void PlayButton::on_remove() {
+    game().each(Kind::tittle_background, [](Entity& bg) {
+        bg.animate_move(0, 0, 0, -800, 15, Curve::slide, 0);
+    });
+}
+
+}  // namespace plk

@@ -1,0 +1,88 @@
+// The sound model over SDL_mixer on SDL's dummy device: gain of a sound for every sounding and
+// later play, gain of one play, priorities when voices run out, stop, and no device at all.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "runtime/sdl/sdl_audio.hpp"
+
+namespace plk {
+namespace {
+
+struct AudioFixture : ::testing::Test {
+    std::unique_ptr<SdlAudio> audio;
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audio = std::make_unique<SdlAudio>();
+        if (!audio->device_open()) GTEST_SKIP() << "SDL's dummy audio device is not available";
+        audio->wait_until_ready();
+    }
+    void TearDown() override {
+        audio.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+TEST_F(AudioFixture, SoundGainAppliesToSoundingAndLaterPlaysTimesThePlaysOwnGain) {
+    const PlayHandle music = audio->play(Sound::runner_2, 0, true);
+    ASSERT_TRUE(audio->sounding(music));
+    EXPECT_EQ(audio->volume_of(music), 128);
+    audio->set_sound_gain(Sound::runner_2, 0.3);
+    EXPECT_EQ(audio->volume_of(music), 38);  // the sounding play changes at once
+    audio->set_play_gain(music, 0.5);
+    EXPECT_EQ(audio->volume_of(music), 19);  // 0.3 x 0.5
+    const PlayHandle again = audio->play(Sound::runner_2, 0, true);
+    EXPECT_EQ(audio->volume_of(again), 38);  // a later play takes the sound's gain
+    const PlayHandle pop = audio->play(Sound::snd_pop, 1, true);
+    EXPECT_EQ(audio->volume_of(pop), 128);   // other sounds keep theirs
+    audio->stop_sound(Sound::runner_2);
+    EXPECT_FALSE(audio->sounding(music));
+    EXPECT_FALSE(audio->sounding(again));
+    EXPECT_TRUE(audio->sounding(pop));
+    audio->stop_all();
+    EXPECT_FALSE(audio->sounding(pop));
+}
+
+TEST_F(AudioFixture, WhenVoicesRunOutTheLowerPriorityGivesWay) {
+    std::vector<PlayHandle> low;
+    for (int i = 0; i < SdlAudio::channels; ++i) low.push_back(audio->play(Sound::snd_bomb, 0, true));
+    for (PlayHandle h : low) ASSERT_TRUE(audio->sounding(h));
+    // A higher priority takes a voice from a lower one...
+    const PlayHandle effect = audio->play(Sound::snd_pop, 1, true);
+    EXPECT_TRUE(audio->sounding(effect));
+    int stolen = 0;
+    for (PlayHandle h : low) stolen += !audio->sounding(h);
+    EXPECT_EQ(stolen, 1);
+    // ...while a play no higher than every sounding one is dropped.
+    const PlayHandle dropped = audio->play(Sound::snd_bubble, 0, false);
+    EXPECT_FALSE(audio->sounding(dropped));
+    for (int i = 0; i < SdlAudio::channels - 1; ++i) audio->play(Sound::snd_pop, 1, true);
+    EXPECT_TRUE(audio->sounding(effect));
+    const PlayHandle equal = audio->play(Sound::snd_pop, 1, false);
+    EXPECT_FALSE(audio->sounding(equal));
+    EXPECT_TRUE(audio->sounding(effect));
+}
+
+TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    EXPECT_FALSE(audio.device_open());
+    const PlayHandle h = audio.play(Sound::runner_2, 0, true);
+    EXPECT_NE(h, no_play);
+    audio.set_sound_gain(Sound::runner_2, 0.3);
+    audio.set_play_gain(h, 0.5);
+    audio.set_play_pitch(h, 1.1);
+    audio.stop_sound(Sound::runner_2);
+    audio.stop_all();
+    audio.resume_all();
+    audio.set_platform_muted(true);
+    audio.update();
+    EXPECT_FALSE(audio.sounding(h));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+}  // namespace plk

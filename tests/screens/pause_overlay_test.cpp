@@ -1,0 +1,354 @@
+// The pause: what the opening press reaches, the overlay and its still, the three ways out,
+// sound on the overlay, the countdown held by a pause, and pausing when the window goes away.
+#include <string>
+#include <vector>
+
+#include "gameplay/pause.hpp"
+#include "pages_fixture.hpp"
+#include "screens/gameover_buttons.hpp"
+
+namespace plk::pages_testing {
+namespace {
+
+constexpr double pause_x = 250, pause_y = 48;
+constexpr double toggle_x = 415, toggle_y = 690;
+constexpr double main_x = 67, main_y = 690;
+
+// An entity that counts what reaches it, placed under the pause button.
+struct PressProbe : Entity {
+    int presses = 0, anywhere = 0, keys = 0;
+    void on_press() override { ++presses; }
+    void on_press_anywhere() override { ++anywhere; }
+    void on_key(Key) override { ++keys; }
+};
+
+InputEvent platform_event(InputEvent::Type type) {
+    InputEvent e;
+    e.type = type;
+    return e;
+}
+
+class Pause : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.enter("room5");
+        ASSERT_TRUE(t.game().exists(Kind::pause));
+    }
+    void pause() {
+        t.tap(pause_x, pause_y);
+        ASSERT_TRUE(t.game().exists(Kind::sys_pause));
+    }
+    PauseOverlay* overlay() { return t.first<PauseOverlay>(Kind::sys_pause); }
+    // Runs until the countdown has started the run.
+    void start_run() { ASSERT_TRUE(t.sim.run_until([&] { return t.per().start == 1; }, 400)); }
+    // Where the still is drawn this frame: over the scene's own background only, under every
+    // entity's drawing; -1 when it is not drawn.
+    int still_index() {
+        const int i = t.log->index_of(Draw::Op::surface);
+        const Sprite background = t.game().scene_named(t.game().scene_name())->background;
+        for (int k = 0; k < i; ++k)
+            EXPECT_EQ(t.log->draws[static_cast<std::size_t>(k)].sprite, background) << "draw " << k;
+        return i;
+    }
+    int overlay_parts() {
+        int n = 0;
+        for (Kind k : {Kind::sys_pause, Kind::pause2, Kind::draw_score, Kind::sound_controller_on, Kind::main_button})
+            n += t.game().count(k);
+        return n;
+    }
+    PagesSim t;
+};
+
+TEST_F(Pause, OpeningPressReachesNothingElse) {
+    auto& probe = t.game().spawn<PressProbe>(Kind::numbers, pause_x, pause_y);
+    probe.sprite_index = Sprite::spr_pause;
+    const std::vector<EntityId> before = t.game().active_ids();
+    t.sim.press(pause_x, pause_y);
+    t.sim.key(Key::enter);  // in the same frame: the new overlay must not take it
+    t.sim.step();
+
+    EXPECT_EQ(probe.presses + probe.anywhere + probe.keys, 0);
+    ASSERT_EQ(overlay_parts(), 5);
+    EXPECT_FALSE(t.game().exists(Kind::pause));
+    EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
+    EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 0.3);
+    EXPECT_EQ(t.per().soundonoff, 1);
+    EXPECT_EQ(t.first<GameOverButton>(Kind::main_button)->touch, 0);
+    // Everything that was active is held, except the game-wide entity.
+    for (EntityId id : before) {
+        Entity* e = t.game().find(id);
+        if (!e) continue;  // the pause button itself
+        EXPECT_EQ(e->frozen(), e->kind() != Kind::persistent) << name_of(e->kind());
+    }
+    EXPECT_EQ(overlay()->active_list.size(), before.size());
+}
+
+TEST_F(Pause, OverlayDrawsStillDarkeningPanelThenControls) {
+    pause();
+    t.sim.step();
+    const DrawLog& d = *t.log;
+    const int still = still_index();
+    ASSERT_GE(still, 0);
+    const int fill = d.index_of(Draw::Op::fill);
+    EXPECT_LT(still, fill);
+    EXPECT_EQ(d.draws[static_cast<std::size_t>(fill)].colour, black);
+    EXPECT_DOUBLE_EQ(d.draws[static_cast<std::size_t>(fill)].alpha, 0.8);
+    const int resume = d.index_of(Sprite::spr_pause2), panel = d.index_of(Sprite::spr_misc),
+              title = d.index_of(Sprite::spr_pause_title);
+    EXPECT_LT(fill, resume);
+    EXPECT_LT(resume, panel);
+    EXPECT_LT(panel, title);
+    for (Sprite s : {Sprite::spr_main_button, Sprite::spr_sound_controller_on}) EXPECT_GT(d.index_of(s), title);
+    // The main button shows 0.7 in its first frame, then follows its pop-in to 0.6.
+    t.sim.run(25);
+    EXPECT_DOUBLE_EQ(t.game().first(Kind::main_button)->xscale, 0.6);
+}
+
+TEST_F(Pause, MainButtonShowsItsMakersScaleInItsFirstFrame) {
+    t.tap(pause_x, pause_y);
+    const auto& d = t.log->draws;
+    const int i = t.log->index_of(Sprite::spr_main_button);
+    ASSERT_GE(i, 0);
+    EXPECT_DOUBLE_EQ(d[static_cast<std::size_t>(i)].xscale, 0.7);
+    t.sim.step();
+    EXPECT_DOUBLE_EQ(t.game().first(Kind::main_button)->xscale, 0.2 + (0.6 - 0.2) * ease(Curve::pop, 1.0 / 20));
+}
+
+TEST_F(Pause, ResumeDoesNotPressTheNewPauseButtonUnderIt) {
+    pause();
+    t.sim.run(5);
+    t.tap(pause_x, pause_y);
+    EXPECT_EQ(overlay_parts(), 0);
+    EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
+    EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 1);
+    ASSERT_TRUE(t.game().exists(Kind::pause));
+    t.sim.step();
+    EXPECT_TRUE(t.game().exists(Kind::pause));
+    EXPECT_FALSE(t.game().exists(Kind::sys_pause));
+    EXPECT_TRUE(t.game().exists(Kind::counter_controller));
+}
+
+// The countdown's timeline holds while paused and goes on from the same frame.
+TEST(PauseCountdown, LengthensItByExactlyThePausedFrames) {
+    auto frames_to_start = [](int pause_at, int paused_for) {
+        PagesSim t;
+        t.enter("room5");
+        int frame = 0;
+        auto run_to = [&](int f) {
+            while (frame < f) {
+                t.sim.step();
+                ++frame;
+            }
+        };
+        if (paused_for > 0) {
+            run_to(pause_at);
+            t.tap(pause_x, pause_y);
+            ++frame;
+            EXPECT_TRUE(t.game().exists(Kind::sys_pause));
+            run_to(pause_at + paused_for);
+            t.tap(pause_x, pause_y);
+            ++frame;
+            EXPECT_FALSE(t.game().exists(Kind::sys_pause));
+        }
+        while (t.per().start == 0 && frame < 1000) {
+            t.sim.step();
+            ++frame;
+        }
+        return frame;
+    };
+    const int plain = frames_to_start(0, 0);
+    ASSERT_LT(plain, 1000) << "the countdown never started the run";
+    struct Case {
+        int at, length;
+    };
+    for (Case c : {Case{2, 1}, Case{40, 17}, Case{100, 60}, Case{plain - 3, 30}})
+        EXPECT_EQ(frames_to_start(c.at, c.length), plain + c.length) << "pause at " << c.at;
+}
+
+TEST_F(Pause, SoundSwitchedOffOnTheOverlayStaysOffThroughTheResume) {
+    pause();
+    t.sim.run(20);  // the toggle's pop-in
+    t.tap(toggle_x, toggle_y);
+    EXPECT_EQ(t.per().soundonoff, 0);
+    EXPECT_FALSE(t.sim.audio().playing(Sound::runner_2));
+    t.sim.step();
+    t.tap(pause_x, pause_y);
+    EXPECT_FALSE(t.game().exists(Kind::sys_pause));
+    EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 0);
+    EXPECT_FALSE(t.sim.audio().playing(Sound::runner_2));
+    EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 0.3);
+}
+
+TEST_F(Pause, EnterEndsItWithoutAPauseButtonAndLeavesTheMusicLowered) {
+    start_run();
+    pause();
+    t.sim.run(3);
+    t.sim.key(Key::enter);
+    t.sim.step();
+    EXPECT_EQ(overlay_parts(), 0);
+    EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 0);
+    EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 0.3);
+    EXPECT_TRUE(t.game().exists(Kind::bubble));
+    EXPECT_TRUE(t.game().exists(Kind::controller));
+    EXPECT_EQ(t.log->live.size(), 0u);
+    t.sim.run(30);
+    EXPECT_FALSE(t.game().exists(Kind::pause));
+    EXPECT_EQ(t.per().start, 1);
+}
+
+// Once back-to-title is pressed the run is stopped; Enter then leaves the overlay standing and
+// the change to the title goes on, whenever it comes.
+TEST_F(Pause, EnterAfterBackToTitleLetsTheChangeToTheTitleGoOn) {
+    for (int enter_after : {0, 4, 11, 16}) {
+        PagesSim s;
+        s.enter("room5");
+        s.tap(pause_x, pause_y);
+        s.sim.run(20);
+        if (enter_after == 0) s.sim.key(Key::enter);
+        s.tap(main_x, main_y);
+        EXPECT_EQ(s.per().start, 0);
+        for (int i = 1; i < enter_after; ++i) s.sim.step();
+        if (enter_after > 0) {
+            s.sim.key(Key::enter);
+            s.sim.step();
+        }
+        EXPECT_TRUE(s.game().exists(Kind::sys_pause)) << "enter after " << enter_after;
+        EXPECT_GT(s.run_until_scene("room4", 40), 0) << "enter after " << enter_after;
+        EXPECT_EQ(s.log->live.size(), 0u);
+    }
+}
+
+TEST_F(Pause, ResumeAfterBackToTitleLeavesTheRunStoppedWithAWayOut) {
+    start_run();
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    EXPECT_EQ(t.per().start, 0);
+    t.sim.run(4);
+    t.tap(pause_x, pause_y);  // resume before the main button's fade has ended
+    EXPECT_EQ(overlay_parts(), 0);
+    t.sim.run(60);
+    EXPECT_EQ(t.game().scene_name(), "room5");
+    EXPECT_FALSE(t.game().exists(Kind::fade_in));
+    EXPECT_EQ(t.per().start, 0);
+    ASSERT_TRUE(t.game().exists(Kind::pause));
+
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    EXPECT_GT(t.run_until_scene("room4", 40), 0);
+}
+
+// However the pause ends, the still is freed and what was frozen goes on.
+TEST_F(Pause, EveryWayOutFreesTheStill) {
+    enum class Out { resume, enter, title };
+    for (Out out : {Out::resume, Out::enter, Out::title}) {
+        PagesSim s;
+        s.enter("room5");
+        std::vector<std::pair<EntityId, bool>> held;
+        for (Entity* e : s.game().all()) held.emplace_back(e->id(), e->frozen());
+        s.tap(pause_x, pause_y);
+        EXPECT_EQ(s.log->live.size(), 1u);
+        s.sim.run(20);
+        switch (out) {
+            case Out::resume: s.tap(pause_x, pause_y); break;
+            case Out::enter:
+                s.sim.key(Key::enter);
+                s.sim.step();
+                break;
+            case Out::title:
+                s.tap(main_x, main_y);
+                ASSERT_GT(s.run_until_scene("room4", 40), 0);
+                break;
+        }
+        EXPECT_EQ(s.log->live.size(), 0u) << static_cast<int>(out);
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause));
+        if (out == Out::title) continue;
+        for (const auto& [id, was_frozen] : held) {
+            if (const Entity* e = s.game().find(id)) {
+                EXPECT_EQ(e->frozen(), was_frozen) << name_of(e->kind());
+            }
+        }
+    }
+}
+
+TEST_F(Pause, LostStillIsReplacedAndDrawingGoesOn) {
+    pause();
+    t.sim.step();
+    ASSERT_GE(still_index(), 0);
+    t.sim.inject(platform_event(InputEvent::Type::lose_surfaces));
+    t.sim.step();
+    // Nothing is drawn from the fresh image in the frame it is made; the rest is drawn as ever.
+    EXPECT_EQ(t.log->index_of(Draw::Op::surface), -1);
+    EXPECT_EQ(t.log->live.size(), 1u);
+    EXPECT_GE(t.log->index_of(Draw::Op::fill), 0);
+    EXPECT_LT(t.log->index_of(Draw::Op::fill), t.log->index_of(Sprite::spr_pause2));
+    EXPECT_GT(t.log->index_of(Sprite::spr_pause2), 0);
+    EXPECT_GT(t.log->index_of(Sprite::spr_main_button), 0);
+    t.sim.step();
+    EXPECT_GE(still_index(), 0);
+    EXPECT_EQ(t.log->live.size(), 1u);
+    t.tap(pause_x, pause_y);
+    EXPECT_EQ(t.log->live.size(), 0u);
+}
+
+// Losing the window pauses a pausable run exactly as the pause button would.
+TEST_F(Pause, FocusLossOrMinimisingPausesAPausableRun) {
+    for (InputEvent::Type type : {InputEvent::Type::focus_lost, InputEvent::Type::minimized}) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(10);
+        s.sim.inject(platform_event(type));
+        s.sim.step();
+        EXPECT_TRUE(s.game().exists(Kind::sys_pause));
+        EXPECT_FALSE(s.game().exists(Kind::pause));
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+        EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
+        // Coming back changes nothing: the overlay waits for the player.
+        s.sim.inject(platform_event(InputEvent::Type::focus_gained));
+        s.sim.inject(platform_event(InputEvent::Type::restored));
+        s.sim.step();
+        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+        s.sim.step();
+        EXPECT_EQ(s.game().count(Kind::sys_pause), 1);
+        EXPECT_TRUE(s.game().first(Kind::counter_controller) == nullptr);  // frozen
+    }
+}
+
+TEST_F(Pause, FocusLossPausesInTheSameFrameAsAPressWould) {
+    auto frames_to_start = [](bool by_focus) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(30);
+        if (by_focus) {
+            s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+            s.sim.step();
+        } else {
+            s.tap(pause_x, pause_y);
+        }
+        s.sim.run(9);
+        s.tap(pause_x, pause_y);
+        int n = 0;
+        while (s.per().start == 0 && n < 1000) {
+            s.sim.step();
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(frames_to_start(true), frames_to_start(false));
+}
+
+TEST(PauseFocus, NothingHappensWithoutAPauseButton) {
+    for (const char* scene : {"tutorial_room", "room4"}) {
+        PagesSim s;
+        s.enter(scene);
+        s.sim.run(3);
+        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+        s.sim.step();
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << scene;
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 0);
+    }
+}
+
+}  // namespace
+}  // namespace plk::pages_testing

@@ -1,0 +1,394 @@
+// The browser half of the web backend (runtime/web/): drawing on 2D canvases, Web Audio,
+// the name dialog, the save area's sync to IndexedDB, and the read-only state hook for tests.
+// Runs before the compiled module, in its scope.
+var PLK = {
+  // A JavaScript string as a malloc'd UTF-8 copy that the C++ side frees.
+  cString: function (s) {
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+};
+
+PLK.gfx = {
+  page: null, pageCtx: null,    // the visible canvas
+  // Two field images at the field's pixel size: one being drawn, the other the last frame
+  // shown, which stays whole for copies made while the next frame is drawn.
+  fields: [],
+  back: 0,
+  fieldCtx: null,
+  haveFrame: false,
+  images: [null],               // sprite frames and glyphs by id; 0 is never used
+  tinted: new Map(),            // "id,r,g,b" -> canvas multiplied by that colour
+  surfaces: new Map(),          // id -> {canvas, ctx, lost}
+
+  init: function () {
+    this.page = document.getElementById('canvas');
+    this.pageCtx = this.page.getContext('2d', { alpha: false });
+    for (var i = 0; i < 2; i++) {
+      var c = document.createElement('canvas');
+      this.fields.push({ canvas: c, ctx: c.getContext('2d', { alpha: false }) });
+    }
+    this.fieldCtx = this.fields[0].ctx;
+  },
+
+  resize: function (pageW, pageH, fieldW, fieldH) {
+    if (!this.page) this.init();
+    // Setting a size clears a canvas: the page shows nothing until the next frame is drawn.
+    this.page.width = pageW;
+    this.page.height = pageH;
+    this.fields.forEach(function (f) {
+      f.canvas.width = fieldW;
+      f.canvas.height = fieldH;
+      f.ctx.imageSmoothingQuality = 'high';
+    });
+    this.pageCtx.imageSmoothingQuality = 'high';
+    this.haveFrame = false;
+  },
+
+  upload: function (ptr, w, h) {
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    // ImageData holds straight alpha, as the art is made.
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
+    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    this.images.push(c);
+    return this.images.length - 1;
+  },
+
+  dropImages: function () {
+    this.images = [null];
+    this.tinted.clear();
+  },
+
+  begin: function () {
+    var f = this.fields[this.back];
+    var g = this.fieldCtx = f.ctx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.globalCompositeOperation = 'source-over';
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, f.canvas.width, f.canvas.height);
+  },
+
+  end: function (x, y, w, h) {
+    var front = this.fields[this.back].canvas;
+    this.back = 1 - this.back;
+    var g = this.pageCtx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.globalCompositeOperation = 'source-over';
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, this.page.width, this.page.height);
+    g.drawImage(front, Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+    this.haveFrame = true;
+  },
+
+  // The image multiplied by a colour, keeping its own alpha; made once per colour.
+  tint: function (id, r, gr, b) {
+    var key = id + ',' + r + ',' + gr + ',' + b;
+    var c = this.tinted.get(key);
+    if (c) return c;
+    var src = this.images[id];
+    c = document.createElement('canvas');
+    c.width = src.width;
+    c.height = src.height;
+    var g = c.getContext('2d');
+    g.drawImage(src, 0, 0);
+    g.globalCompositeOperation = 'multiply';
+    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
+    g.fillRect(0, 0, c.width, c.height);
+    g.globalCompositeOperation = 'destination-in';
+    g.drawImage(src, 0, 0);
+    // Tints are few (particle colours, shadows, text colours); a runaway would only cost memory.
+    if (this.tinted.size > 1024) this.tinted.clear();
+    this.tinted.set(key, c);
+    return c;
+  },
+
+  // (x, y): where the image's origin goes, in field pixels; (ox, oy): the origin in the image.
+  // The angle turns counter-clockwise on screen.
+  image: function (id, x, y, ox, oy, sx, sy, angle, r, gr, b, alpha) {
+    var img = this.images[id];
+    if (!img) return;
+    if (r !== 255 || gr !== 255 || b !== 255) img = this.tint(id, r, gr, b);
+    var g = this.fieldCtx;
+    var c = Math.cos(angle), s = Math.sin(angle);
+    g.setTransform(c * sx, -s * sx, s * sy, c * sy, x, y);
+    g.globalAlpha = alpha;
+    g.drawImage(img, -ox, -oy);
+  },
+
+  rect: function (x, y, w, h, r, gr, b, alpha) {
+    var g = this.fieldCtx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = alpha;
+    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
+    g.fillRect(x, y, w, h);
+  },
+
+  surfaceCreate: function (id, w, h) {
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var ctx = c.getContext('2d', { alpha: false });
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, w, h);
+    var s = { canvas: c, ctx: ctx, lost: false };
+    // A browser may drop a canvas's pixels (memory pressure, a GPU reset): the image is gone.
+    c.addEventListener('contextlost', function () { s.lost = true; });
+    this.surfaces.set(id, s);
+  },
+
+  surfaceAlive: function (id) {
+    var s = this.surfaces.get(id);
+    return !!s && !s.lost;
+  },
+
+  surfaceFree: function (id) { this.surfaces.delete(id); },
+
+  // The field of the last frame shown, into the surface's top-left, blending off.
+  surfaceCopyFrame: function (id) {
+    var s = this.surfaces.get(id);
+    if (!s || !this.haveFrame) return false;
+    var front = this.fields[1 - this.back].canvas;
+    var w = Math.min(front.width, s.canvas.width), h = Math.min(front.height, s.canvas.height);
+    s.ctx.globalCompositeOperation = 'copy';
+    s.ctx.drawImage(front, 0, 0, w, h, 0, 0, w, h);
+    s.ctx.globalCompositeOperation = 'source-over';
+    return true;
+  },
+
+  // The surface's pixels replace the field's under it.
+  surfaceDraw: function (id, x, y, w, h) {
+    var s = this.surfaces.get(id);
+    if (!s) return;
+    var g = this.fieldCtx;
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    // 'copy' would clear the whole canvas outside the image; the clip keeps it to the image.
+    g.beginPath();
+    g.rect(x, y, w, h);
+    g.clip();
+    g.globalCompositeOperation = 'copy';
+    g.drawImage(s.canvas, x, y, w, h);
+    g.restore();
+  },
+
+};
+
+PLK.audio = {
+  ctx: null, master: null,
+  buffers: [],
+  voices: new Map(),  // handle -> {src, gain}
+  ended: [],
+  muted: false,
+
+  init: function () {
+    var Ctx = window.AudioContext || window.webkitAudioContext;
+    if (!Ctx) return;
+    try {
+      this.ctx = new Ctx({ latencyHint: 'interactive' });
+    } catch (e) {
+      return;
+    }
+    this.master = this.ctx.createGain();
+    this.master.connect(this.ctx.destination);
+    // Browsers let a page sound only after a gesture: the first touch's end, click or key.
+    var self = this;
+    var unlock = function () {
+      if (!self.ctx || self.muted) return;
+      self.ctx.resume().then(function () {
+        if (self.ctx.state !== 'running') return;
+        ['touchend', 'click', 'keydown'].forEach(function (t) {
+          window.removeEventListener(t, unlock, true);
+        });
+      });
+    };
+    ['touchend', 'click', 'keydown'].forEach(function (t) {
+      window.addEventListener(t, unlock, true);
+    });
+  },
+
+  buffer: function (sound, ptr, frames, rate) {
+    if (!this.ctx) this.init();
+    if (!this.ctx || frames <= 0) return;
+    var b = this.ctx.createBuffer(2, frames, rate);
+    var pcm = HEAP16.subarray(ptr >> 1, (ptr >> 1) + frames * 2);
+    var left = b.getChannelData(0), right = b.getChannelData(1);
+    for (var i = 0; i < frames; i++) {
+      left[i] = pcm[2 * i] / 32768;
+      right[i] = pcm[2 * i + 1] / 32768;
+    }
+    this.buffers[sound] = b;
+  },
+
+  running: function () { return !!this.ctx && this.ctx.state === 'running' && !this.muted; },
+
+  start: function (handle, sound, loop, gain, pitch) {
+    var buf = this.buffers[sound];
+    if (!buf || (!loop && !this.running())) return false;
+    var src = this.ctx.createBufferSource();
+    src.buffer = buf;
+    src.loop = !!loop;
+    src.playbackRate.value = pitch;
+    var g = this.ctx.createGain();
+    g.gain.value = gain;
+    src.connect(g);
+    g.connect(this.master);
+    var self = this;
+    src.onended = function () {
+      if (self.voices.get(handle) !== v) return;
+      self.voices.delete(handle);
+      g.disconnect();
+      self.ended.push(handle);
+    };
+    var v = { src: src, gain: g };
+    this.voices.set(handle, v);
+    src.start();
+    return true;
+  },
+
+  gain: function (handle, gain) {
+    var v = this.voices.get(handle);
+    if (v) v.gain.gain.value = gain;
+  },
+
+  pitch: function (handle, pitch) {
+    var v = this.voices.get(handle);
+    if (v) v.src.playbackRate.value = pitch;
+  },
+
+  stop: function (handle) {
+    var v = this.voices.get(handle);
+    if (!v) return;
+    this.voices.delete(handle);
+    v.src.onended = null;
+    try { v.src.stop(); } catch (e) { /* never started */ }
+    v.gain.disconnect();
+  },
+
+  nextEnded: function () { return this.ended.length ? this.ended.shift() : -1; },
+
+  // The page is hidden or has no focus: silent at once, and the clock of every play holds.
+  mute: function (m) {
+    this.muted = m;
+    if (!this.ctx) return;
+    this.master.gain.value = m ? 0 : 1;
+    if (m) this.ctx.suspend();
+    else this.ctx.resume();
+  },
+
+  state: function () { return this.ctx ? this.ctx.state : 'none'; },
+};
+
+PLK.dialog = {
+  id: 0,             // the request on screen, 0 when closed
+  answer: null,      // {id, ok, text} waiting to be taken by the game
+
+  open: function (id, prompt, text) {
+    // A new request replaces an open one, which is answered as cancelled.
+    if (this.id) this.finish(false);
+    this.id = id;
+    var box = document.getElementById('dialog');
+    document.getElementById('dialog-prompt').textContent = prompt;
+    var field = document.getElementById('dialog-text');
+    field.value = text;
+    box.hidden = false;
+    field.focus();
+    field.select();
+  },
+
+  finish: function (ok) {
+    if (!this.id) return;
+    var field = document.getElementById('dialog-text');
+    this.answer = { id: this.id, ok: ok, text: ok ? field.value : '' };
+    this.id = 0;
+    field.blur();
+    document.getElementById('dialog').hidden = true;
+    document.getElementById('canvas').focus();
+  },
+
+  isOpen: function () { return this.id !== 0; },
+
+  peek: function (okPtr) {
+    if (!this.answer) return 0;
+    HEAP32[okPtr >> 2] = this.answer.ok ? 1 : 0;
+    return this.answer.id;
+  },
+
+  take: function () {
+    var a = this.answer;
+    this.answer = null;
+    return a ? a.text : '';
+  },
+
+  install: function () {
+    var self = this;
+    document.getElementById('dialog-form').addEventListener('submit', function (e) {
+      e.preventDefault();
+      self.finish(true);
+    });
+    document.getElementById('dialog-cancel').addEventListener('click', function () {
+      self.finish(false);
+    });
+    document.getElementById('dialog-text').addEventListener('keydown', function (e) {
+      if (e.key === 'Escape') {
+        e.preventDefault();
+        self.finish(false);
+      }
+    });
+  },
+};
+
+PLK.services = {
+  syncing: false, again: false,
+
+  openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+
+  // Writes the save area to IndexedDB; a save made while one is being written follows it.
+  syncOut: function () {
+    var self = this;
+    if (this.syncing) {
+      this.again = true;
+      return;
+    }
+    this.syncing = true;
+    FS.syncfs(false, function () {
+      self.syncing = false;
+      PLK.services.synced++;
+      if (self.again) {
+        self.again = false;
+        self.syncOut();
+      }
+    });
+  },
+  synced: 0,
+
+  // Mounts the save area and reads it in from IndexedDB; the game starts only after that.
+  mountSaveArea: function (dir, then) {
+    try { FS.mkdir(dir); } catch (e) { /* already there */ }
+    FS.mount(IDBFS, {}, dir);
+    FS.syncfs(true, function () { then(); });
+  },
+};
+
+// For tests and for curious players: read-only views of the running game.
+window.plinkora = {
+  state: function () {
+    if (!Module.calledRun || !Module._plk_web_state_json) return null;
+    var p = Module._plk_web_state_json();
+    if (!p) return null;
+    var s = JSON.parse(UTF8ToString(p));
+    s.audio = PLK.audio.state();
+    s.dialogOpen = PLK.dialog.isOpen();
+    s.saves = PLK.services.synced;
+    return s;
+  },
+};
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () { PLK.dialog.install(); });
