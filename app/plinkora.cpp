@@ -223,8 +223,11 @@ int main(int argc, char** argv) {
                     minimized = false;
                     audio.set_platform_muted(false);
                 }
-                if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET)
+                if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
                     canvas.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
+                    // A replay ignores live input, but the images are gone all the same.
+                    if (session.replaying()) canvas.lose_surfaces();
+                }
                 if (services.dialog().handle(ev, input.letterbox(), input.scale_x(), input.scale_y(),
                                              input.output_w(), input.output_h()))
                     continue;

@@ -1,7 +1,6 @@
 // The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
 // page's animation frames at a fixed 60 game frames a second. The save area is read in from
 // IndexedDB before the game is made, so the first launch frame already sees the saved table.
-#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -117,7 +116,11 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
     s += ",\"focused\":" + std::string(app->input.focused() ? "true" : "false");
     s += ",\"sounding\":" + std::to_string(app->audio.sounding());
     const Letterbox& box = app->canvas.letterbox();
-    s += ",\"density\":" + std::to_string(box.density);
+    // Where the field lies: backing-store pixels of its top-left, pixels per field unit, and
+    // backing-store pixels per CSS pixel, so that a test can aim at field points.
+    s += ",\"view\":{\"x\":" + json::number(box.x) + ",\"y\":" + json::number(box.y) +
+         ",\"density\":" + json::number(box.density) +
+         ",\"scale\":" + json::number(app->canvas.css_to_pixels()) + "}";
     s += ",\"table\":[";
     for (std::size_t i = 0; i < st.g_HighScoreTable.size(); ++i) {
         if (i) s += ",";

@@ -3,7 +3,9 @@
 // run is old enough), the name dialog answered, and restarts. Taps use pointers 1-9, which
 // reach bubbles but never buttons (those see pointer 0 only), so the script alone decides
 // where the scene flow goes; pointer 0 presses the play and restart buttons.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -86,18 +88,20 @@ int make_replay(const std::string& out_path, int runs) {
                 ++it;
             }
         }
-        const bool running = g.exists(Kind::controller);
+        const bool over = g.exists(Kind::game_over);
+        const bool running = g.exists(Kind::controller) && !over;
         if (running && !in_run) {
             in_run = true;
             run_start = static_cast<std::int64_t>(f);
         }
-        if (!running && in_run && g.exists(Kind::game_over)) {
+        if (in_run && over) {
             in_run = false;
             run_end = static_cast<std::int64_t>(f);
             answered = restarted = false;
             if (++runs_ended == runs) end_frame = f + tail;
         }
         if (end_frame && f >= end_frame) break;
+        if (std::getenv("PLK_DEBUG") && f % 500 == 0) std::cerr << f << " run=" << running << " in_run=" << in_run << " over=" << g.exists(Kind::game_over) << " scene=" << g.scene_name() << " score=" << g.st.score << " health=" << g.st.health << "\n";
         if (f > 200000) {
             std::cerr << "make-replay: the runs did not end\n";
             return 1;
@@ -127,6 +131,10 @@ int make_replay(const std::string& out_path, int runs) {
                     x = rng.uniform(20, 460);
                     y = rng.uniform(120, 785);
                 }
+                // Before its time, a run never ends on a bomb that happened to lie under a tap.
+                bool near_bomb = false;
+                g.each(Kind::bomb, [&](Entity& b) { near_bomb |= std::hypot(b.x - x, b.y - y) < 70; });
+                if (!bomb && near_bomb) continue;
                 press(f, x, y, next_pointer);
                 next_pointer = next_pointer % 9 + 1;
             }

@@ -14,19 +14,28 @@ set(PLK_WEB_SHARED_SRC
   ${CMAKE_SOURCE_DIR}/runtime/sdl/name_dialog_model.cpp)
 
 if(EMSCRIPTEN)
+  # Supplies floating-point to_chars/from_chars that this emscripten's C++ library lacks.
+  target_compile_options(plinkora_core PUBLIC
+    "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
+
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC}
     ${PLK_WEB_SHARED_SRC})
   target_link_libraries(plinkora-web PRIVATE plinkora_game)
+  # emcc writes index.js and index.wasm; the page is the shell with the script filled in
+  # (emcc's own HTML step needs a minifier that this emscripten does not run).
   set_target_properties(plinkora-web PROPERTIES
-    OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-
+    OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   set(PLK_WEB_SHELL ${CMAKE_SOURCE_DIR}/web/index.html)
   set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js)
+  file(READ ${PLK_WEB_SHELL} page)
+  string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\"></script>" page "${page}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/index.html CONTENT "${page}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PLK_WEB_SHELL})
+
   # The face is embedded at the path the art code looks for first, so no setting is needed.
   target_link_options(plinkora-web PRIVATE
     --closure=0
-    --shell-file=${PLK_WEB_SHELL}
     --pre-js=${PLK_WEB_GLUE}
     "SHELL:--embed-file ${PLINKORA_FONT_PATH}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
@@ -37,7 +46,7 @@ if(EMSCRIPTEN)
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     -sEXIT_RUNTIME=0)
-  set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_SHELL} ${PLK_WEB_GLUE})
+  set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_GLUE})
   return()
 endif()
 

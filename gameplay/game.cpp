@@ -25,10 +25,12 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
 }
 
 Persistent& Game::per() const {
+    if (per_) return *per_;
     for (Entity* e : all())
-        if (e->kind() == Kind::persistent) return static_cast<Persistent&>(*e);
+        if (e->kind() == Kind::persistent) return *(per_ = static_cast<Persistent*>(e));
     // Every launch places it in its first scene; a game driven without one gets one here.
-    return static_cast<Persistent&>(const_cast<Game*>(this)->create(Kind::persistent, 0, 0));
+    per_ = &static_cast<Persistent&>(const_cast<Game*>(this)->create(Kind::persistent, 0, 0));
+    return *per_;
 }
 
 Controller* Game::controller() const {

@@ -47,6 +47,10 @@ public:
     Persistent& per() const;
     // The active director, or null when no run is under way.
     Controller* controller() const;
+
+private:
+    // Found once: the game-wide entity outlives every scene change and is never removed.
+    mutable Persistent* per_ = nullptr;
 };
 
 // Base of every kind of the game: typed access to the game and its game-wide entity.

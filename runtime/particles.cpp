@@ -37,7 +37,14 @@ void ParticleSystem::burst(double x, double y, int count, Random& random) {
 }
 
 void ParticleSystem::update() {
+    // A particle that has shrunk to nothing and cannot grow is never drawn again: only its
+    // life runs on (it still holds the system until it dies), its motion is not worth the trig.
+    const bool shrinking = type_.size_step <= 0;
     for (Particle& p : particles_) {
+        if (shrinking && p.size <= 0) {
+            ++p.age;
+            continue;
+        }
         const double dir = p.direction + wiggle(p, type_.direction_wiggle, 0);
         p.x += std::cos(dir * deg) * p.speed;
         p.y -= std::sin(dir * deg) * p.speed;

@@ -37,3 +37,41 @@ plk_build() {
   cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
   cmake --build "$PLK_ROOT/$dir" -j"$(nproc)"
 }
+
+# ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa)
+PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
+
+plk_apt_install() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
+}
+
+plk_install_web() {
+  plk_apt_install "${PLK_WEB_PACKAGES[@]}"
+}
+
+# Chromium, npm (when no node install brings its own) and playwright-core into web/node_modules.
+plk_install_web_test() {
+  plk_install_web
+  plk_apt_install "${PLK_WEB_TEST_PACKAGES[@]}"
+  command -v npm >/dev/null || plk_apt_install npm
+  if [ ! -f "$PLK_ROOT/web/node_modules/playwright-core/package.json" ]; then
+    (cd "$PLK_ROOT/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund >/dev/null)
+  fi
+}
+
+# Builds build-web/index.html (.js, .wasm) with emscripten, smallest code.
+plk_build_web() {
+  export NODE_PATH=/usr/share/nodejs
+  emcmake cmake -S "$PLK_ROOT" -B "$PLK_ROOT/build-web" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+  cmake --build "$PLK_ROOT/build-web" --target plinkora-web -j"$(nproc)"
+}

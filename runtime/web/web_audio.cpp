@@ -1,6 +1,6 @@
 #include "runtime/web/web_audio.hpp"
 
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include "assets/sound/synth.hpp"
 

@@ -1,6 +1,6 @@
 #include "runtime/web/web_canvas.hpp"
 
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>

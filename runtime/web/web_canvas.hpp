@@ -25,6 +25,7 @@ public:
     // letterbox changed. Called once per animation frame.
     bool fit_to_page();
     const Letterbox& letterbox() const { return box_; }
+    double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
     FieldPoint css_to_field(double css_x, double css_y) const {
         return to_field(box_, css_x * css_to_pixels_, css_y * css_to_pixels_);

@@ -1,6 +1,6 @@
 #include "runtime/web/web_services.hpp"
 
-#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdlib>
 #include <string>

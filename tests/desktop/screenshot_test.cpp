@@ -97,13 +97,25 @@ TEST_F(CanvasFixture, SpriteLandsAtItsOriginAndNothingElseIsDrawn) {
 }
 
 TEST_F(CanvasFixture, MirroredAndTurnedAboutTheOrigin) {
-    const auto points = solid_points(image, 30);
-    draw(240, 400, -1, 1, 0);
-    Pixels p = grab(canvas);
-    for (const auto& [u, v] : points) {
-        const double du = u + 0.5 - info.xorigin;
-        expect_colour(p, 240 - du, 400 - info.yorigin + v + 0.5, texel(u, v));
+    // Mirrored about the origin: a title whose origin is its top-left corner grows leftwards
+    // (and upwards) from the point.
+    const Sprite title = Sprite::spr_pause_title;
+    ASSERT_EQ(sprite_info(title).xorigin, 0);
+    const art::Image title_image = art::render_frame(title, 0, 1);
+    const auto title_points = solid_points(title_image, 30);
+    ASSERT_GE(title_points.size(), 5u);
+    for (const auto& [xs, ys] : {std::pair{-1.0, 1.0}, std::pair{1.0, -1.0}}) {
+        canvas.begin_frame();
+        const double x = xs < 0 ? 460 : 20;
+        canvas.draw_sprite(title, 0, x, 400, xs, ys, 0, white, 1);
+        canvas.end_frame();
+        const Pixels m = grab(canvas);
+        for (const auto& [u, v] : title_points)
+            expect_colour(m, x + xs * (u + 0.5), 400 + ys * (v + 0.5),
+                          &title_image.rgba[(static_cast<std::size_t>(v) * static_cast<std::size_t>(title_image.width) + static_cast<std::size_t>(u)) * 4]);
     }
+    const auto points = solid_points(image, 30);
+    Pixels p;
     // 90 degrees counter-clockwise on a y-down field: right turns into up.
     draw(240, 400, 1, 1, 90);
     p = grab(canvas);
@@ -222,6 +234,41 @@ TEST_F(CanvasFixture, ReadyMadeFaceDrawsUtf8TextCentredOnItsPoint) {
     EXPECT_NEAR((top + bottom) / 2.0, 400, 12);
     EXPECT_GT(right - left, 30);  // three glyphs, not one
     EXPECT_NEAR(canvas.ready_text_width(30, "Zoë"), right - left, 10);
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+// The window path: the finished field is letterboxed into the output, bars black, and an
+// overlay is drawn in field units over the field, not over the bars.
+TEST(WindowPresent, FieldIsLetterboxedAndTheOverlaySitsOnTheField) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 600, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SdlCanvas canvas(SDL_CreateSoftwareRenderer(surface), surface);
+    EXPECT_DOUBLE_EQ(canvas.density(), 1);
+    EXPECT_DOUBLE_EQ(canvas.letterbox().x, 60);
+    canvas.begin_frame();
+    canvas.fill_rect(0, 0, 480, 800, white, 1);
+    canvas.end_frame();
+    canvas.present([](SdlCanvas& c) { c.fill_rect(0, 0, 10, 10, Color{255, 0, 0}, 1); });
+    auto at = [&](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(30, 400), (std::array<int, 3>{0, 0, 0}));     // left bar
+    EXPECT_EQ(at(570, 400), (std::array<int, 3>{0, 0, 0}));    // right bar
+    EXPECT_EQ(at(300, 400), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_EQ(at(65, 5), (std::array<int, 3>{255, 0, 0}));     // overlay at field (5, 5)
+    EXPECT_EQ(at(55, 5), (std::array<int, 3>{0, 0, 0}));
+    // The overlay is not part of the field image that a still copies.
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(canvas.read_field(rgba, w, h));
+    EXPECT_EQ(rgba[0], 255);
+    EXPECT_EQ(rgba[1], 255);
 }
 
 }  // namespace

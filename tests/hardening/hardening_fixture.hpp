@@ -52,11 +52,12 @@ inline Table default_table() {
     return t;
 }
 
-// A table that shares no cell with the default one, in descending order.
+// A table that shares no cell with the default one, in descending order; a run of 40 points
+// makes the list.
 inline Table custom_table(std::string_view tag = "P") {
     Table t;
     for (std::size_t r = 0; r < 10; ++r)
-        t[r] = {std::string(tag) + "layer" + std::to_string(r), std::to_string(9000 - 700 * static_cast<int>(r))};
+        t[r] = {std::string(tag) + "layer" + std::to_string(r), std::to_string(99 - 10 * static_cast<int>(r))};
     return t;
 }
 
@@ -171,12 +172,23 @@ inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
                       << g.scene_name() << ")";
         return false;
     };
-    // The play button takes presses once its pop-in is over.
-    if (!s.run_until([&] { return g.scene_name() == "room4" && g.exists(Kind::play_button); }, 2000))
-        return fail("the title");
-    s.run(30);
-    if (!press_on(s, Kind::play_button)) return fail("the play button");
-    if (!s.run_until([&] { return g.per().start == 1; }, 1000)) return fail("the start of the run");
+    // Whichever way to a new run the screen offers: the play button on the title, restart on
+    // the game-over panel, back from the other screens; a button takes presses once it popped in.
+    bool started = false;
+    for (int frame = 0; frame < 6000 && !started; ++frame) {
+        if (frame % 10 == 0) {
+            for (const Kind k : {Kind::play_button, Kind::restart, Kind::back_button}) {
+                Entity* e = g.first(k);
+                if (e != nullptr && !e->scale_animation() && !g.exists(Kind::HighScore)) {
+                    press_on(s, k);
+                    break;
+                }
+            }
+        }
+        s.step();
+        started = g.per().start == 1;
+    }
+    if (!started) return fail("the start of a run");
     // Taps on up to ten growing bubbles a frame, with all ten pointers, every other frame.
     for (int frame = 0; g.st.score < score && frame < 4000; ++frame) {
         int pointer = 0;

@@ -1,0 +1,228 @@
+// The browser test of the web build: headless Chromium loads build-web/ from a local server,
+// plays a run with touch taps, checks what the page reports through window.plinkora.state(),
+// and checks that the high-score table survives a reload.
+//   node web/browser_test.mjs BUILD_DIR CHROMIUM
+// Screenshots go to BUILD_DIR/screenshots/. Exit status 0 when every check passed.
+import { createServer } from 'node:http';
+import { readFile, mkdir } from 'node:fs/promises';
+import { extname, join, normalize, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [buildDir, browserPath] = process.argv.slice(2);
+if (!buildDir || !browserPath) {
+  console.error('usage: node browser_test.mjs BUILD_DIR CHROMIUM');
+  process.exit(2);
+}
+const root = resolve(buildDir);
+const shots = join(root, 'screenshots');
+
+// Generous limits: the checks wait for game states, never for a time to pass.
+const SCENE_WAIT_MS = 60000;
+const RUN_END_WAIT_MS = 240000;
+
+const BUBBLES = new Set(['bubble', 'orange_bubble', 'blue_bubble', 'yellow_bubble', 'green_bubble']);
+const PHONE_UA =
+  'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/126.0.0.0 Mobile Safari/537.36';
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+// Serves the build directory only; anything outside it, or missing, is a 404.
+function serve() {
+  const server = createServer(async (req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
+    if (!file.startsWith(root + '/')) {
+      res.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? ': ' + JSON.stringify(detail) : ''}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+const state = (page) => page.evaluate(() => window.plinkora && window.plinkora.state());
+
+// Polls the state until `pred` holds; returns the last state (null if never seen).
+async function until(page, pred, limitMs) {
+  const deadline = Date.now() + limitMs;
+  let s = null;
+  while (Date.now() < deadline) {
+    s = await state(page).catch(() => null);
+    if (s && pred(s)) return s;
+    await page.waitForTimeout(100);
+  }
+  return s;
+}
+
+// A field point to the page's CSS pixels.
+function css(s, fx, fy) {
+  return { x: (s.view.x + fx * s.view.density) / s.view.scale, y: (s.view.y + fy * s.view.density) / s.view.scale };
+}
+
+async function tap(page, s, fx, fy) {
+  const p = css(s, fx, fy);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Pretends the tab was hidden or shown again, as switching tabs or apps does.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+async function titleAndRun(page, label) {
+  let s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  if (!check(s && s.scene === 'room4', `${label}: the title scene comes up`, s && s.scene)) return null;
+  await page.screenshot({ path: join(shots, `${label}-title.png`) });
+  await tap(page, s, 240, 470);  // the play button
+  s = await until(page, (t) => t.start === 1, SCENE_WAIT_MS);
+  if (!check(s && s.start === 1, `${label}: the play button starts a run after the countdown`, s)) return null;
+  return s;
+}
+
+// Taps bubbles that have nothing left to show (no armour) until the score passes `target`.
+async function popBubbles(page, target) {
+  let s = await state(page);
+  for (let round = 0; round < 200 && s.score < target && s.start === 1; round++) {
+    const bubbles = s.entities.filter((e) => BUBBLES.has(e.kind));
+    for (const b of bubbles.slice(0, 4)) await tap(page, s, b.x, b.y);
+    await page.waitForTimeout(50);
+    s = await state(page);
+  }
+  return s;
+}
+
+async function desktopRun(browser) {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 }, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => check(false, 'no script error on the page', e.message));
+  await page.goto(await baseUrl);
+
+  check((await page.title()) === 'Plinkora', 'the page is titled Plinkora');
+  let s = await titleAndRun(page, 'desktop');
+  if (!s) return context.close();
+  check(s.os === 'linux', 'a desktop browser follows the desktop paths', s.os);
+  check(s.audio === 'running', 'the first tap unlocks the audio', s.audio);
+
+  s = await popBubbles(page, 12);
+  check(s.score > 10, 'tapping bubbles scores', s.score);
+  await page.screenshot({ path: join(shots, 'desktop-run.png') });
+
+  // Two fingers at once land on two pointers: both bubbles pop in one frame.
+  const pair = s.entities.filter((e) => BUBBLES.has(e.kind)).slice(0, 2);
+  if (pair.length === 2 && s.start === 1) {
+    const before = s.score;
+    const cdp = await context.newCDPSession(page);
+    const points = pair.map((b, i) => ({ ...css(s, b.x, b.y), id: i + 1 }));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    s = await until(page, (t) => t.score > before, 5000);
+    check(s.score > before, 'a two-finger tap scores', { before, after: s.score });
+  }
+
+  // A hidden tab pauses the run and silences the sound; showing it again keeps the pause.
+  await setHidden(page, true);
+  s = await until(page, (t) => t.paused && t.audio !== 'running', 5000);
+  check(s.paused, 'a hidden tab pauses the run', s.paused);
+  check(s.audio !== 'running', 'a hidden tab silences the sound', s.audio);
+  await setHidden(page, false);
+  s = await until(page, (t) => t.audio === 'running', 5000);
+  check(s.audio === 'running' && s.paused, 'the tab shown again sounds, still paused', { audio: s.audio, paused: s.paused });
+  const resume = s.entities.find((e) => e.kind === 'pause2');
+  if (check(!!resume, 'the pause shows its resume button')) {
+    await tap(page, s, resume.x, resume.y);
+    s = await until(page, (t) => !t.paused, 5000);
+    check(!s.paused, 'the resume button ends the pause', s.paused);
+  }
+
+  // Losing focus pauses as well; Enter ends that pause.
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  s = await until(page, (t) => t.paused, 5000);
+  check(s.paused && !s.focused, 'focus loss pauses the run', { paused: s.paused, focused: s.focused });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await page.keyboard.press('Enter');
+  s = await until(page, (t) => !t.paused, 5000);
+  check(!s.paused, 'Enter ends the pause', s.paused);
+
+  // Let the run end (or end it on a bomb), then answer the name dialog.
+  s = await until(page, (t) => t.dialogOpen, RUN_END_WAIT_MS);
+  if (!check(s.dialogOpen && s.mode === 1, 'a qualifying run asks for a name', { mode: s.mode, score: s.score })) {
+    return context.close();
+  }
+  await page.screenshot({ path: join(shots, 'desktop-name-dialog.png') });
+  const savesBefore = s.saves;
+  await page.fill('#dialog-text', 'WEB TESTER');
+  await page.click('#dialog-form button[type=submit]');
+  s = await until(page, (t) => t.saves > savesBefore && t.table.some((r) => r[0] === 'WEB TESTER'), SCENE_WAIT_MS);
+  const row = s.table.find((r) => r[0] === 'WEB TESTER');
+  check(!!row && Number(row[1]) === s.score, 'the name goes into the table and is saved', s.table);
+
+  await page.reload();
+  s = await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
+  check(!!s && !!row && s.table.some((r) => r[0] === row[0] && r[1] === row[1]),
+    'the table survives a reload', s && s.table);
+  await context.close();
+}
+
+async function phoneRun(browser) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    userAgent: PHONE_UA,
+  });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => check(false, 'no script error on the phone page', e.message));
+  await page.goto(await baseUrl);
+  let s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, scrollable: document.documentElement.scrollHeight > innerHeight };
+  });
+  check(s && s.os === 'android', 'an Android phone browser follows the phone paths', s && s.os);
+  check(size.w === 1170 && size.h === 2532, 'the backing store is CSS size x devicePixelRatio', size);
+  check(!size.scrollable, 'the page does not scroll', size);
+  check(s && Math.abs(s.view.density - 1170 / 480) < 1e-9, 'the field is drawn at the screen density', s && s.view);
+  s = await titleAndRun(page, 'phone');
+  if (s) {
+    s = await popBubbles(page, 6);
+    check(s.score > 0, 'phone: tapping bubbles scores', s.score);
+    await page.screenshot({ path: join(shots, 'phone-run.png') });
+  }
+  await context.close();
+}
+
+const server = await serve();
+const baseUrl = Promise.resolve(`http://127.0.0.1:${server.address().port}/`);
+await mkdir(shots, { recursive: true });
+const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+const browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+try {
+  await desktopRun(browser);
+  await phoneRun(browser);
+} catch (e) {
+  check(false, 'the test ran to its end', String(e && e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+process.exit(failures ? 1 : 0);
