@@ -41,9 +41,7 @@ PLK.gfx = {
     this.fields.forEach(function (f) {
       f.canvas.width = fieldW;
       f.canvas.height = fieldH;
-      f.ctx.imageSmoothingQuality = 'high';
     });
-    this.pageCtx.imageSmoothingQuality = 'high';
     this.haveFrame = false;
   },
 
@@ -54,8 +52,18 @@ PLK.gfx = {
     // ImageData holds straight alpha, as the art is made.
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
     c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
+    // A canvas that loses its pixels (a GPU reset) is blank from then on: all art is made anew.
+    var self = this;
+    c.addEventListener('contextlost', function () { self.artLost = true; });
     this.images.push(c);
     return this.images.length - 1;
+  },
+
+  artLost: false,
+  takeArtLost: function () {
+    var lost = this.artLost;
+    this.artLost = false;
+    return lost;
   },
 
   dropImages: function () {
@@ -347,7 +355,30 @@ PLK.dialog = {
 PLK.services = {
   syncing: false, again: false,
 
-  openUrl: function (url) { window.open(url, '_blank', 'noopener'); },
+  // Browsers open a tab only soon after a touch or click. The game opens the store page a
+  // few frames after its button's press, which is usually soon enough; when the browser
+  // refuses, the page opens at the player's next touch or click instead.
+  pendingUrl: null,
+  openUrl: function (url) {
+    var tab = window.open(url, '_blank');
+    if (tab) {
+      tab.opener = null;
+      return;
+    }
+    var self = this;
+    if (!this.pendingUrl) {
+      ['touchend', 'click'].forEach(function (t) {
+        window.addEventListener(t, function retry() {
+          ['touchend', 'click'].forEach(function (u) { window.removeEventListener(u, retry, true); });
+          var pending = self.pendingUrl;
+          self.pendingUrl = null;
+          var again = pending && window.open(pending, '_blank');
+          if (again) again.opener = null;
+        }, true);
+      });
+    }
+    this.pendingUrl = url;
+  },
 
   // Writes the save area to IndexedDB; a save made while one is being written follows it.
   syncOut: function () {

@@ -16,6 +16,7 @@ EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_w, int field_h),
       { PLK.gfx.resize(page_w, page_h, field_w, field_h); });
 EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
 EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
+EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
 EM_JS(void, plk_gfx_begin, (), { PLK.gfx.begin(); });
 EM_JS(void, plk_gfx_end, (double x, double y, double w, double h), { PLK.gfx.end(x, y, w, h); });
 EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, double sx, double sy,
@@ -109,6 +110,7 @@ void WebCanvas::forget_lost_surfaces() {
 }
 
 void WebCanvas::begin_frame() {
+    if (plk_gfx_take_art_lost()) drop_art();
     forget_lost_surfaces();
     plk_gfx_begin();
     drawing_ = true;
