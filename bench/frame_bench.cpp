@@ -28,7 +28,14 @@ bool load_script(const std::string& path, plk::Script& out);
 namespace {
 
 FILE* quad_log = nullptr;
+std::string pixel_prefix;  // each listed texture's pixels go to PREFIX<id>.pixels
 std::map<SDL_Texture*, int> texture_ids;
+struct Pixels {
+    Uint32 format = 0;
+    int pitch = 0;
+    std::vector<Uint8> bytes;
+};
+std::map<SDL_Texture*, Pixels> uploaded;
 int quads = 0, fills = 0;
 
 int texture_id(SDL_Texture* t) {
@@ -38,7 +45,18 @@ int texture_id(SDL_Texture* t) {
     texture_ids[t] = id;
     int w = 0, h = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    std::fprintf(quad_log, "tex %d %d %d\n", id, w, h);
+    const auto up = uploaded.find(t);
+    std::fprintf(quad_log, "tex %d %d %d %s\n", id, w, h,
+                 up == uploaded.end() ? "none" : SDL_GetPixelFormatName(up->second.format));
+    if (up != uploaded.end())
+        if (FILE* f = std::fopen((pixel_prefix + std::to_string(id) + ".pixels").c_str(), "wb")) {
+            // Rows of the image as uploaded, packed.
+            const std::size_t row = static_cast<std::size_t>(w) * 4;
+            for (int y = 0; y < h; ++y)
+                std::fwrite(up->second.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(up->second.pitch),
+                            1, row, f);
+            std::fclose(f);
+        }
     return id;
 }
 
@@ -64,6 +82,22 @@ int __real_SDL_RenderCopyF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const S
 int __real_SDL_RenderCopyExF(SDL_Renderer*, SDL_Texture*, const SDL_Rect*, const SDL_FRect*, double,
                              const SDL_FPoint*, SDL_RendererFlip);
 int __real_SDL_RenderFillRectF(SDL_Renderer*, const SDL_FRect*);
+int __real_SDL_UpdateTexture(SDL_Texture*, const SDL_Rect*, const void*, int);
+
+// Whole-texture uploads are kept, so that the floor can draw the very same pixels.
+int __wrap_SDL_UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, int pitch) {
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    SDL_QueryTexture(t, &format, nullptr, &w, &h);
+    if (!rect && pixels && pitch > 0) {
+        Pixels& p = uploaded[t];
+        p.format = format;
+        p.pitch = pitch;
+        const Uint8* from = static_cast<const Uint8*>(pixels);
+        p.bytes.assign(from, from + static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+    }
+    return __real_SDL_UpdateTexture(t, rect, pixels, pitch);
+}
 
 int __wrap_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst) {
     log_copy("copy", t, dst, 0, nullptr, 0);
@@ -88,12 +122,14 @@ int __wrap_SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
 
 namespace plkbench {
 
-// frame REPLAY FRAMES QUADS_OUT ITERATIONS: prints
+// frame REPLAY FRAMES QUADS_OUT ITERATIONS [FRAME]: the busiest frame of a run, or frame FRAME
+// of the replay; prints
 // `cpu_us_per_frame frame_index sprite_calls particles texts rects sdl_quads sdl_fills`.
 int frame(const std::vector<std::string>& args) {
     if (args.size() < 4) return 2;
     const std::uint64_t frames = std::stoull(args[1]);
     const int iterations = std::stoi(args[3]);
+    const std::int64_t chosen = args.size() > 4 ? std::stoll(args[4]) : -1;
     plk::SimConfig config;
     if (!load_script(args[0], config.script)) return 1;
     auto capture_owned = std::make_unique<CaptureCanvas>();
@@ -106,7 +142,8 @@ int frame(const std::vector<std::string>& args) {
     int best = -1, best_particles = 0, best_texts = 0, best_rects = 0, best_sprites = 0;
     for (std::uint64_t f = 0; f < frames; ++f) {
         sim.step();
-        if (!sim.game().exists(plk::Kind::controller)) continue;  // a moment of a run
+        if (chosen >= 0 ? static_cast<std::int64_t>(f) != chosen : !sim.game().exists(plk::Kind::controller))
+            continue;  // a moment of a run
         int particles = 0, texts = 0, rects = 0, sprites = 0, quads_estimate = 0;
         for (const DrawCall& c : capture->calls()) {
             if (c.type == DrawCall::Type::sprite) {
@@ -143,6 +180,7 @@ int frame(const std::vector<std::string>& args) {
     }
     for (int i = 0; i < 5; ++i) replay(busiest, *canvas);  // rasterises the art it needs
     quad_log = std::fopen(args[2].c_str(), "w");
+    pixel_prefix = args[2] + ".tex";
     if (!quad_log) {
         std::cerr << "plinkora-bench: cannot write " << args[2] << "\n";
         return 1;

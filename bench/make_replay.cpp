@@ -101,7 +101,6 @@ int make_replay(const std::string& out_path, int runs) {
             if (++runs_ended == runs) end_frame = f + tail;
         }
         if (end_frame && f >= end_frame) break;
-        if (std::getenv("PLK_DEBUG") && f % 500 == 0) std::cerr << f << " run=" << running << " in_run=" << in_run << " over=" << g.exists(Kind::game_over) << " scene=" << g.scene_name() << " score=" << g.st.score << " health=" << g.st.health << "\n";
         if (f > 200000) {
             std::cerr << "make-replay: the runs did not end\n";
             return 1;

@@ -30,6 +30,10 @@ void ExplosionGO::on_create() {
     freeze_field(game());
 }
 
+// As the panel does after it: a harmless explosion that ends during this one leaves a plain
+// bubble, which must not grow, pop or respawn once the run is over.
+void ExplosionGO::on_end_step() { game().freeze_kind(Kind::bubble); }
+
 void ExplosionGO::on_animation_end() {
     game().create(Kind::game_over, 320, 0);
     game().remove(*this);

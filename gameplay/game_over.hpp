@@ -8,6 +8,7 @@ namespace plk {
 class ExplosionGO : public GameEntity {
 public:
     void on_create() override;
+    void on_end_step() override;
     void on_animation_end() override;
 };
 

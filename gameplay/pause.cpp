@@ -30,15 +30,11 @@ void PauseButton::on_create() {
     image_speed = 0;
 }
 
-// Losing the window (focus or minimised) pauses the run as a press would. Checked in the step
-// phase, after this frame's animations and timers, as after a press in the input phase; so the
-// frozen timelines stay in step with each other.
-void PauseButton::on_step() {
-    const Input& in = game().input();
-    if (in.focus_lost() || in.minimized()) take_press();
-}
-
 void PauseButton::on_press() { take_press(); }
+
+// Losing the window (focus or minimised) pauses the run as a press would, in the same phase:
+// whatever comes before the button in the frame must not get a step that the rest does not.
+void PauseButton::on_window_lost() { take_press(); }
 
 void PauseButton::take_press() {
     Game& g = game();

@@ -18,8 +18,8 @@ void game_pause(Game&);
 class PauseButton : public GameEntity {
 public:
     void on_create() override;
-    void on_step() override;
     void on_press() override;
+    void on_window_lost() override;
 
 private:
     void take_press();

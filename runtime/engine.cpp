@@ -141,6 +141,10 @@ void Engine::freeze_all() {
 ParticleSystem& Engine::burst(const ParticleType& type, double x, double y, int count, int depth) {
     particles_.push_back({next_id_++, ParticleSystem(depth, type)});
     ParticleSystem& system = particles_.back().system;
+    if (!spare_particles_.empty()) {
+        system.adopt_storage(std::move(spare_particles_.back()));
+        spare_particles_.pop_back();
+    }
     system.burst(x, y, count, fx_random_);
     return system;
 }
@@ -178,7 +182,16 @@ void Engine::step(const std::vector<InputEvent>& events) {
     if (!pending_scene_.empty()) end_scene();
 
     std::erase_if(entities_, [](const std::unique_ptr<Entity>& e) { return e->removed(); });
-    std::erase_if(particles_, [](const Burst& b) { return b.system.live() == 0; });
+    std::size_t kept = 0;
+    for (Burst& b : particles_) {
+        if (b.system.live() == 0) {
+            spare_particles_.push_back(b.system.take_storage());
+            continue;
+        }
+        if (&particles_[kept] != &b) particles_[kept] = std::move(b);
+        ++kept;
+    }
+    particles_.erase(particles_.begin() + static_cast<std::ptrdiff_t>(kept), particles_.end());
     stepping_ = false;
     ++frame_;
 }
@@ -240,6 +253,7 @@ void Engine::input_phase() {
         visit_active([&](Entity& e) {
             if (input_.key_pressed(k)) e.on_key(k);
         });
+    if (input_.focus_lost() || input_.minimized()) visit_active([](Entity& e) { e.on_window_lost(); });
     const std::vector<DialogAnswer> answers = input_.answers();
     for (const DialogAnswer& a : answers) visit_active([&](Entity& e) { e.on_dialog(a); });
 }
@@ -267,19 +281,15 @@ void Engine::image_phase() {
 }
 
 void Engine::draw_phase() {
-    struct Item {
-        int depth;
-        EntityId serial;
-        Entity* entity;          // null for a particle system
-        std::size_t system = 0;  // index: a draw handler may add systems
-    };
-    std::vector<Item> items;
-    items.reserve(entities_.size() + particles_.size());
+    std::vector<DrawItem>& items = draw_items_;
+    items.clear();
     for (const auto& e : entities_)
         if (e->active()) items.push_back({e->depth, e->id(), e.get()});
     for (std::size_t i = 0; i < particles_.size(); ++i)
         items.push_back({particles_[i].system.depth(), particles_[i].serial, nullptr, i});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // Serials are unique, so the order is total and a plain sort gives the stable one (without
+    // the buffer a stable sort allocates).
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.serial < b.serial;
     });
     Canvas& c = canvas();
@@ -289,7 +299,7 @@ void Engine::draw_phase() {
         const SpriteInfo& info = sprite_info(bg);
         c.draw_sprite(bg, 0, info.xorigin, info.yorigin, 1, 1, 0, white, 1);
     }
-    for (const Item& item : items) {
+    for (const DrawItem& item : items) {
         if (!item.entity) {
             particles_[item.system].system.draw(c);
         } else if (item.entity->active()) {
@@ -306,6 +316,7 @@ void Engine::end_scene() {
         e->move_tween_.reset();
         if (!e->persistent) e->removed_ = true;  // discarded without its removal handler
     }
+    for (Burst& b : particles_) spare_particles_.push_back(b.system.take_storage());
     particles_.clear();
     particles_frozen_ = false;
     starting_scene_ = std::move(pending_scene_);

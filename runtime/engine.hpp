@@ -2,9 +2,10 @@
 // The frame engine: entities, kinds, scenes, phases, freezing, animations and particles.
 // One frame runs, in order: scene start (placed entities, then start actions); begin phase
 // (animations advance, finish handlers, begin-step handlers); timers; input (press on entity,
-// press anywhere, keys, dialog answers); step; motion; image animation; end step; particle
-// update; draw by depth; and, when asked for, the scene change. Each phase visits the entities
-// that existed when it began, in creation order, skipping those removed or frozen meanwhile.
+// press anywhere, keys, window lost, dialog answers); step; motion; image animation; end step;
+// particle update; draw by depth; and, when asked for, the scene change. Each phase visits the
+// entities that existed when it began, in creation order, skipping those removed or frozen
+// meanwhile.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,6 +132,12 @@ private:
         EntityId serial;  // shares the entities' counter, for the draw order
         ParticleSystem system;
     };
+    struct DrawItem {
+        int depth;
+        EntityId serial;
+        Entity* entity;          // null for a particle system
+        std::size_t system = 0;  // index: a draw handler may add systems
+    };
     void adopt(Kind, double x, double y, std::unique_ptr<Entity>);
     void start_scene();
     void begin_phase();
@@ -151,6 +158,8 @@ private:
     std::string starting_scene_;  // starts at the beginning of the next frame
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<Burst> particles_;
+    std::vector<DrawItem> draw_items_;  // kept between frames so that drawing allocates nothing
+    std::vector<std::vector<Particle>> spare_particles_;  // storage of released systems
     bool particles_frozen_ = false;
     EntityId next_id_ = 100001;
     std::uint64_t frame_ = 0;

@@ -1,6 +1,7 @@
 #include "runtime/entity.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -17,7 +18,64 @@ constexpr double deg = std::numbers::pi / 180;
 // a cosine of about 1e-16, which would drift a falling entity sideways).
 double clean(double v) { return std::abs(v) < 1e-12 ? 0.0 : v; }
 
+// Freed entity blocks by size class (multiples of 64 bytes), per thread: games on several
+// threads never share a list. Sanitizer builds skip the recycling so that a use after free
+// is still caught.
+constexpr std::size_t block_granule = 64;
+constexpr std::size_t block_classes = 64;
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct BlockPool {
+    std::array<FreeBlock*, block_classes> free{};
+    bool alive = true;  // entities freed after the thread's pool went go straight back
+    ~BlockPool() {
+        alive = false;
+        for (FreeBlock*& b : free)
+            while (b) {
+                FreeBlock* next = b->next;
+                ::operator delete(static_cast<void*>(b));
+                b = next;
+            }
+    }
+};
+thread_local BlockPool block_pool;
+#if defined(__SANITIZE_ADDRESS__)
+#define PLK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLK_ASAN 1
+#endif
+#endif
+#ifdef PLK_ASAN
+constexpr bool recycle_blocks = false;
+#else
+constexpr bool recycle_blocks = true;
+#endif
+
 }  // namespace
+
+void* Entity::operator new(std::size_t size) {
+    const std::size_t k = (size + block_granule - 1) / block_granule;
+    if (!recycle_blocks || k >= block_classes || !block_pool.alive) return ::operator new(k * block_granule);
+    if (FreeBlock* b = block_pool.free[k]) {
+        block_pool.free[k] = b->next;
+        return b;
+    }
+    return ::operator new(k * block_granule);
+}
+
+void Entity::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const std::size_t k = (size + block_granule - 1) / block_granule;
+    if (!recycle_blocks || k >= block_classes || !block_pool.alive) {
+        ::operator delete(p);
+        return;
+    }
+    FreeBlock* b = static_cast<FreeBlock*>(p);
+    b->next = block_pool.free[k];
+    block_pool.free[k] = b;
+}
 
 int Entity::image_number() const { return sprite_info(sprite_index).frames; }
 

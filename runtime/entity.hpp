@@ -20,6 +20,10 @@ inline constexpr int timer_count = 5;
 class Entity {
 public:
     virtual ~Entity() = default;
+    // Entities come and go every few frames of a run; their memory is recycled by size so
+    // that a run's steady state allocates nothing.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     // Handlers; each runs only for an active (not frozen, not removed) entity, except
     // on_remove, which runs whenever the entity is removed.
@@ -29,6 +33,7 @@ public:
     virtual void on_press_anywhere() {}  // pointer 0 went down anywhere
     virtual void on_key(Key) {}
     virtual void on_dialog(const DialogAnswer&) {}
+    virtual void on_window_lost() {}  // the window lost focus or was minimised since last frame
     virtual void on_begin_step() {}
     virtual void on_step() {}
     virtual void on_end_step() {}

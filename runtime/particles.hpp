@@ -28,6 +28,9 @@ struct Particle {
     double x = 0, y = 0, speed = 0, direction = 0, angle = 0, size = 1;
     int age = 0, life = 1;
     double phase = 0;  // where this particle's wiggle starts
+    // Kept by the system while the particle is visible: sine and cosine of its wiggle's
+    // current phase, and of its direction (for types whose direction never changes).
+    double wiggle_sin = 0, wiggle_cos = 1, direction_cos = 1, direction_sin = 0;
 };
 
 class ParticleSystem {
@@ -41,11 +44,19 @@ public:
     int depth() const { return depth_; }
     std::size_t live() const { return particles_.size(); }
     const std::vector<Particle>& particles() const { return particles_; }
+    // The storage of a released system, handed on to the next one so that a burst allocates
+    // nothing once a run is under way.
+    std::vector<Particle> take_storage() { return std::move(particles_); }
+    void adopt_storage(std::vector<Particle>&& storage) {
+        particles_ = std::move(storage);
+        particles_.clear();
+    }
 
 private:
     int depth_;
     ParticleType type_;
     std::vector<Particle> particles_;
+    bool hidden_ = false;  // every particle has shrunk to nothing for good
 };
 
 }  // namespace plk

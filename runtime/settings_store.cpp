@@ -59,7 +59,10 @@ bool read_bounded(const std::filesystem::path& path, std::string& out) {
     if (ec || size > max_file_bytes) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.resize(max_file_bytes + 1);
+    // Sized by the file, not by the bound: every launch reads it three times, and a buffer of
+    // the bound's size would be cleared and touched each time for a file of a few kilobytes.
+    // One byte more than the size tells a file that grew meanwhile, which is read no further.
+    out.resize(static_cast<std::size_t>(size) + 1);
     in.read(out.data(), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<std::size_t>(in.gcount()));
     return out.size() <= max_file_bytes;
@@ -98,27 +101,34 @@ void parse(std::string_view text, Sections& sections) {
     }
 }
 
-std::string serialise(const Sections& sections) {
-    std::string out;
+// False when a line would be longer than a reader accepts: that value could not be read back,
+// so the file is not written at all.
+bool serialise(const Sections& sections, std::string& out) {
+    out.clear();
     for (const auto& [section, keys] : sections) {
         if (keys.empty()) continue;
         out += '[';
         out += section;
         out += "]\n";
         for (const auto& [key, value] : keys) {
+            const std::string encoded = encode_value(value);
+            if (key.size() + 1 + encoded.size() > max_line_bytes) return false;
             out += key;
             out += '=';
-            out += encode_value(value);
+            out += encoded;
             out += '\n';
         }
     }
-    return out;
+    return true;
 }
 
 class PosixFileOps final : public FileOps {
 public:
+    // Whatever lies in the temp file's place (a stale file, a link) goes first: the save writes
+    // a file of its own, never through a link into another one.
     bool open_for_write(const std::filesystem::path& path, int& handle) override {
-        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        ::unlink(path.c_str());
+        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return handle >= 0;
     }
     bool write(int handle, std::string_view bytes) override {
@@ -238,6 +248,8 @@ void SettingsFile::write_string(std::string_view section, std::string_view key, 
 
 bool SettingsFile::close() {
     if (!dirty_) return true;
+    std::string bytes;
+    if (!serialise(sections_, bytes)) return false;
     const std::filesystem::path dir = path_.parent_path();
     std::error_code ec;
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
@@ -247,7 +259,6 @@ bool SettingsFile::close() {
     // point leaves one of the two whole.
     std::filesystem::path temp = path_;
     temp += ".tmp";
-    const std::string bytes = serialise(sections_);
     int handle = -1;
     if (!ops_->open_for_write(temp, handle)) {
         ops_->remove(temp);

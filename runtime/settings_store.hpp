@@ -52,7 +52,8 @@ public:
     void write_string(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes the file out if anything was written since it was opened; true on success or when
-    // there was nothing to write.
+    // there was nothing to write. A value too long for its line to be read back fails the save
+    // and leaves the old file as it was.
     bool close();
 
     const std::filesystem::path& path() const { return path_; }

@@ -46,9 +46,12 @@ void write_cell(SettingsFile& f, const CellKeys& keys, std::string_view text, st
     f.write_string(hscore_section, keys.plain, text);
 }
 
+// Rows go in from the bottom up: the list puts an entry above those of equal value, so equal
+// scores keep the order the file gave them instead of swapping at every launch.
 void fill_list(GameState& st) {
     st.highscores.clear();
-    for (const auto& row : st.g_HighScoreTable) st.highscores.add(row[0], score_value(row[1]));
+    for (auto row = st.g_HighScoreTable.rbegin(); row != st.g_HighScoreTable.rend(); ++row)
+        st.highscores.add((*row)[0], score_value((*row)[1]));
 }
 
 }  // namespace

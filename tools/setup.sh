@@ -75,3 +75,10 @@ plk_build_web() {
   emcmake cmake -S "$PLK_ROOT" -B "$PLK_ROOT/build-web" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
   cmake --build "$PLK_ROOT/build-web" --target plinkora-web -j"$(nproc)"
 }
+
+# ---- The fuzzer of the settings-file reader (tools/fuzz/run_fuzz.sh); optional, like the web build.
+PLK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)  # clang++ with libFuzzer and the sanitizers
+
+plk_install_fuzz() {
+  plk_apt_install "${PLK_FUZZ_PACKAGES[@]}"
+}

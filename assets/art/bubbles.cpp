@@ -168,8 +168,10 @@ bool draw_bubble_family(Raster& r, Sprite s, int frame) {
         case Sprite::spr_life_bubble: life_bubble(r, frame); return true;
         case Sprite::spr_title_bubble: title_bubble(r); return true;
         case Sprite::spr_particle:
-            glow(r, 8, 8, 8, rgb(255, 255, 255), 1.4f);
-            circle(r, 8, 8, 3.2f, rgb(255, 255, 255));
+            // A droplet big enough to read at a glance; the pop's colour tints it.
+            glow(r, 13, 13, 13, rgb(255, 255, 255, 0.8f), 1.6f);
+            circle(r, 13, 13, 6.5f, rgb(255, 255, 255));
+            circle(r, 11, 10.5f, 2.2f, rgb(255, 255, 255, 0.9f));
             return true;
         case Sprite::spr_star: star(r); return true;
         default: return false;

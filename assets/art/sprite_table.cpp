@@ -34,7 +34,7 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set(centred(S::spr_bomb_detonator_icon, 90, 90, 1, Shape::rectangle, 3));
     set(centred(S::spr_explosion_bomb, 150, 150, art::explosion_bomb_frames, Shape::ellipse, 10));
     set(centred(S::spr_explosion_g_o, 320, 320, art::explosion_g_o_frames, Shape::ellipse, 20));
-    set(centred(S::spr_particle, 16, 16, 1, Shape::ellipse));
+    set(centred(S::spr_particle, 26, 26, 1, Shape::ellipse));
     set(centred(S::spr_numbers, 260, 200, 4, Shape::rectangle));
     set(top_left(S::spr_game_over, 480, 800));
     set(centred(S::spr_game_over_tittle, 520, 150, 1, Shape::rectangle));

@@ -18,6 +18,10 @@
 namespace plk {
 namespace {
 
+// Every image and target in the format SDL's software renderer blends fastest (several times
+// faster than a mixed pair); accelerated renderers take it natively too.
+constexpr Uint32 pixel_format = SDL_PIXELFORMAT_ARGB8888;
+
 Uint8 to_byte(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 
 std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
@@ -75,7 +79,7 @@ void SdlCanvas::drop_targets() {
 bool SdlCanvas::ensure_field_targets() {
     for (SDL_Texture*& t : field_) {
         if (t) continue;
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
+        t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
         if (!t) return false;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     }
@@ -84,9 +88,11 @@ bool SdlCanvas::ensure_field_targets() {
 
 SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    std::vector<std::uint8_t> native(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, pixel_format, native.data(), width * 4);
+    SDL_UpdateTexture(t, nullptr, native.data(), width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -234,7 +240,7 @@ SurfaceId SdlCanvas::surface_create(int width, int height) {
     if (width <= 0 || height <= 0) return no_surface;
     const int w = std::max(1, static_cast<int>(std::lround(width * box_.density)));
     const int h = std::max(1, static_cast<int>(std::lround(height * box_.density)));
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!t) return no_surface;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

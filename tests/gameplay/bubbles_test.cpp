@@ -203,6 +203,25 @@ TEST(Bubbles, ArmourJoltSettlesBackOnTheTapScale) {
     EXPECT_LE(b.xscale - s, 0.003 + 1e-12);
 }
 
+// A tap while the jolt still runs starts a new one from the scale of that moment (animated value
+// plus growth) and settles there, which lies above the first tap's scale; the old one is dropped.
+TEST(Bubbles, TapDuringTheJoltRestartsItFromTheCurrentScale) {
+    Field f(11);
+    f.start_run();
+    Entity& b = f.put(Kind::bubble, 240, 400, 0.5);
+    b.image_index = 2;
+    f.tap(240, 400);
+    const double first = b.xscale - 0.2;
+    f.step(4);
+    f.tap(240, 400);
+    const double second = b.xscale - 0.2;
+    EXPECT_EQ(b.image_frame(), 0);
+    EXPECT_GT(second, first + 0.01) << "the jolt's animated value, not its end, is the new base";
+    f.step(20);
+    EXPECT_GE(b.xscale - second, 0.001 - 1e-12);
+    EXPECT_LE(b.xscale - second, 0.003 + 1e-12);
+}
+
 TEST(Bubbles, ThreeLayersNeedFourTaps) {
     Field f(3);
     f.start_run();

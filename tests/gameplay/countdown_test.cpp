@@ -10,6 +10,7 @@ namespace {
 struct Snapshot {
     std::vector<int> numerals;  // sprite frames of the numerals on screen
     bool director = false;
+    double opacity = -1;  // the director's, while it exists
     int start = 0;
 };
 
@@ -38,6 +39,7 @@ std::vector<Snapshot> run_countdown(Field& f, int frames, int freeze_from = -1, 
         Snapshot s;
         f.g.each(Kind::numbers, [&](Entity& e) { s.numerals.push_back(e.image_frame()); });
         s.director = f.g.exists(Kind::counter_controller);
+        if (s.director) s.opacity = f.g.first(Kind::counter_controller)->image_alpha;
         s.start = f.per().start;
         out.push_back(s);
     }
@@ -66,6 +68,24 @@ TEST(Countdown, Timeline) {
         EXPECT_EQ(t[r.frame].director, r.director) << "frame " << r.frame;
         EXPECT_EQ(t[r.frame].start, r.start) << "frame " << r.frame;
     }
+    // The final delay: the opacity falls from timer 4's frame on.
+    EXPECT_DOUBLE_EQ(t[129].opacity, 1);
+    EXPECT_NEAR(t[130].opacity, 0.9, 1e-12);
+    EXPECT_NEAR(t[137].opacity, 0.2, 1e-12);
+}
+
+// Leaving the scene mid-countdown discards the director and its numerals; the run never starts.
+TEST(Countdown, SceneChangeDiscardsItAndTheRunNeverStarts) {
+    Field f;
+    f.put(Kind::counter_controller, -391, 370);
+    f.step(52);
+    ASSERT_EQ(f.count(Kind::numbers), 2);
+    f.g.goto_scene("room4");
+    f.step(200);
+    EXPECT_EQ(f.g.scene_name(), "room4");
+    EXPECT_EQ(f.count(Kind::counter_controller), 0);
+    EXPECT_EQ(f.count(Kind::numbers), 0);
+    EXPECT_EQ(f.per().start, 0);
 }
 
 TEST(Countdown, NumeralPathThroughItsChain) {
@@ -90,11 +110,12 @@ TEST(Countdown, NumeralPathThroughItsChain) {
         EXPECT_DOUBLE_EQ(n->x, m.x) << m.after;
         EXPECT_DOUBLE_EQ(n->xscale, m.scale) << m.after;
     }
+    const EntityId id = n->id();
     f.step(6);
     EXPECT_LT(n->x, 241);
-    EXPECT_TRUE(f.alive(*n));
+    EXPECT_NE(f.g.find(id), nullptr);
     f.step();
-    EXPECT_FALSE(f.alive(*n)) << "a numeral lives 34 frames";
+    EXPECT_EQ(f.g.find(id), nullptr) << "a numeral lives 34 frames";
 }
 
 // A freeze (as the pause makes) holds timers, the fade and the numerals' animations: the run
@@ -132,17 +153,18 @@ TEST(Countdown, TapsBeforeTheStartDoNothing) {
     Field f(4);
     f.put(Kind::counter_controller, -391, 370);
     Entity& b = f.put(Kind::bubble, 240, 600);
+    const EntityId id = b.id();
     for (int i = 0; i < 136; i += 8) {
         f.tap(240, 600);
         f.step(7);
     }
-    EXPECT_TRUE(f.alive(b));
+    EXPECT_NE(f.g.find(id), nullptr);
     EXPECT_DOUBLE_EQ(b.xscale, 0.3);
     f.step(138 - 136 - 1);
     EXPECT_EQ(f.per().start, 0);
     f.tap(240, 600);
     EXPECT_EQ(f.per().start, 1);
-    EXPECT_FALSE(f.alive(b)) << "the frame the run starts already takes taps";
+    EXPECT_EQ(f.g.find(id), nullptr) << "the frame the run starts already takes taps";
 }
 
 }  // namespace

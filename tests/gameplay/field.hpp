@@ -129,7 +129,14 @@ public:
     bool run_until_panel(int limit) {
         return sim.run_until([&] { return g.exists(Kind::game_over); }, static_cast<std::uint64_t>(limit));
     }
-    bool alive(const Entity& e) { return g.find(e.id()) != nullptr; }
+    // By address, never reading the entity: a removed entity's memory is released at the end of
+    // its frame. Ask right after the frame that may have removed it; for later, keep its id and
+    // use g.find.
+    bool alive(const Entity& e) const {
+        for (const Entity* live : g.all())
+            if (live == &e) return true;
+        return false;
+    }
 
     // The platform events of the last frame whose op is `op`.
     std::vector<std::string> events(std::string_view op) const {

@@ -54,6 +54,43 @@ TEST(GameOver, HealthEndingShowsThePanelAtOnceAndSlidesFromTheNextFrame) {
     EXPECT_EQ(f.count(Kind::game_over), 1);
 }
 
+// The title drops in from above while the panel slides in: both start in the panel's frame and
+// end together 15 frames later.
+TEST(GameOver, TitleDropsInAlongsideThePanelsSlide) {
+    Field f;
+    f.g.st.highscores.clear();
+    end_by_health(f);
+    Entity* title = f.g.first(Kind::game_over_tittle);
+    Entity* panel = f.g.first(Kind::game_over);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_DOUBLE_EQ(title->x, 246);
+    EXPECT_DOUBLE_EQ(title->y, -224);
+    f.step(14);
+    EXPECT_NE(title->y, 170) << "still on its way (the pop curve may overshoot)";
+    EXPECT_GT(panel->x, 0);
+    f.step();
+    EXPECT_DOUBLE_EQ(title->x, 240);
+    EXPECT_DOUBLE_EQ(title->y, 170);
+    EXPECT_DOUBLE_EQ(panel->x, 0);
+    EXPECT_DOUBLE_EQ(title->xscale, 0.8);
+    EXPECT_DOUBLE_EQ(title->yscale, 0.75);
+}
+
+// With sound off the panel leaves the music's gain alone; nothing of the ending plays a sound.
+TEST(GameOver, PanelLowersTheMusicOnlyWithSoundOn) {
+    for (const int soundonoff : {1, 0}) {
+        Field f;
+        f.per().soundonoff = soundonoff;
+        end_by_health(f);
+        ASSERT_EQ(f.count(Kind::game_over), 1);
+        EXPECT_EQ(f.events("sound_gain").size(), soundonoff == 1 ? 1u : 0u) << soundonoff;
+        EXPECT_DOUBLE_EQ(f.sim.audio().sound_gain(Sound::runner_2), soundonoff == 1 ? 0.3 : 1)
+            << soundonoff;
+        EXPECT_TRUE(f.events("play").empty()) << soundonoff;
+    }
+}
+
 // The tenth value of the table is the bar: equal qualifies.
 TEST(GameOver, QualificationAgainstTheTenthValue) {
     struct Case {
@@ -129,6 +166,35 @@ TEST(GameOver, BubbleLeftByAnExplosionAfterTheEndIsFrozenInItsFirstFrame) {
     ASSERT_NE(bubble, nullptr);
     EXPECT_TRUE(bubble->frozen());
     EXPECT_DOUBLE_EQ(bubble->xscale, 0.3);
+}
+
+// The same during a bomb's game-ending explosion, before the panel is up: a bubble left by a
+// harmless explosion must not grow, pop for points or leave a respawn (a bomb from it would end
+// the run a second time).
+TEST(GameOver, BubbleLeftByAnExplosionDuringTheBombEndingIsFrozenInItsFirstFrame) {
+    Field f;
+    f.start_run();
+    f.g.st.score = 40;
+    f.put(Kind::explosion_bomb, 300, 500);
+    f.put(Kind::bomb, 100, 700);
+    f.tap(100, 700);
+    ASSERT_EQ(f.count(Kind::explosion_g_o), 1);
+    EntityId left = 0;
+    for (int i = 0; i < 40 && left == 0; ++i) {
+        f.step();
+        for (Entity* e : f.g.all())
+            if (e->kind() == Kind::bubble) left = e->id();
+    }
+    ASSERT_NE(left, 0u) << "the harmless explosion never turned into a bubble";
+    ASSERT_EQ(f.count(Kind::explosion_g_o), 1) << "the test needs the panel not yet up";
+    Entity* bubble = f.g.find(left);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->frozen());
+    EXPECT_DOUBLE_EQ(bubble->xscale, 0.3);
+    f.tap(300, 500);
+    EXPECT_NE(f.g.find(left), nullptr);
+    EXPECT_EQ(f.g.st.score, 40);
+    EXPECT_EQ(f.count(Kind::pop_burst), 0);
 }
 
 TEST(GameOver, PanelDrawsTheDecorationAtAFixedPoint) {

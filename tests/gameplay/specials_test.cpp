@@ -7,11 +7,12 @@
 namespace plk::field_test {
 namespace {
 
-// Steps until `e` is gone; the number of frames it took.
-int frames_until_gone(Field& f, const Entity& e, int limit = 400) {
+// Steps until the entity is gone; the number of frames it took. By id: a removed entity's
+// memory is released at the end of its frame.
+int frames_until_gone(Field& f, EntityId id, int limit = 400) {
     for (int i = 1; i <= limit; ++i) {
         f.step();
-        if (!f.alive(e)) return i;
+        if (f.g.find(id) == nullptr) return i;
     }
     return -1;
 }
@@ -39,7 +40,7 @@ TEST(LifeBubble, BurstsHarmlesslyInIts54thStep) {
     Entity& e = f.put(Kind::life_bubble, 240, 400);
     EXPECT_DOUBLE_EQ(e.xscale, 0.2);
     EXPECT_DOUBLE_EQ(e.image_speed, 0.6);
-    EXPECT_EQ(frames_until_gone(f, e), 54);
+    EXPECT_EQ(frames_until_gone(f, e.id()), 54);
     EXPECT_EQ(f.g.st.health, 50);
     EXPECT_TRUE(f.played(Sound::snd_bubble_pop_bad));
     EXPECT_EQ(f.count(Kind::pop_burst), 1);
@@ -58,7 +59,7 @@ TEST(Bomb, ExpiresHarmlesslyInIts150thStep) {
 
     Entity& b = f.put(Kind::bomb, 240, 400);
     EXPECT_DOUBLE_EQ(b.xscale, 0.2);
-    EXPECT_EQ(frames_until_gone(f, b), 150);
+    EXPECT_EQ(frames_until_gone(f, b.id()), 150);
     EXPECT_TRUE(f.played(Sound::snd_bomb));
     EXPECT_EQ(f.count(Kind::explosion_bomb), 1);
     EXPECT_EQ(f.count(Kind::explosion_g_o), 0);
@@ -96,6 +97,25 @@ TEST(Bomb, TappedEndsTheRunAndRecordsTheBest) {
     EXPECT_EQ(f.count(Kind::controller), 1);
 }
 
+// The best is raised only by a strictly higher score.
+TEST(Bomb, TappedRaisesTheBestOnlyForAHigherScore) {
+    struct Case {
+        std::int64_t score, hscore, best;
+        int newscore;
+    };
+    for (const Case c : {Case{30, 12, 30, 1}, Case{12, 12, 12, 0}, Case{0, 0, 0, 0}}) {
+        Field f;
+        f.start_run();
+        f.g.st.score = c.score;
+        f.g.st.hscore = c.hscore;
+        f.put(Kind::bomb, 240, 400);
+        f.tap(240, 400);
+        ASSERT_EQ(f.count(Kind::explosion_g_o), 1) << c.score;
+        EXPECT_EQ(f.g.st.hscore, c.best) << c.score;
+        EXPECT_EQ(f.per().newscore, c.newscore) << c.score;
+    }
+}
+
 TEST(BlackBomb, PulsesFortyFramesThenExplodesAndLowersTheBombSoundForGood) {
     Field f;
     Entity& b = f.put(Kind::bomb_detonator, 240, 400);
@@ -111,15 +131,35 @@ TEST(BlackBomb, PulsesFortyFramesThenExplodesAndLowersTheBombSoundForGood) {
         at = m.frame;
         EXPECT_DOUBLE_EQ(b.xscale, m.scale) << m.frame;
     }
+    const EntityId id = b.id();
     f.step(7);
-    EXPECT_TRUE(f.alive(b));
+    EXPECT_NE(f.g.find(id), nullptr);
     f.step();
-    EXPECT_FALSE(f.alive(b));
+    EXPECT_EQ(f.g.find(id), nullptr);
     EXPECT_EQ(f.count(Kind::explosion_bomb), 1);
     EXPECT_EQ(f.events("play").size(), 1u);
     EXPECT_TRUE(f.played(Sound::snd_bomb));
     EXPECT_DOUBLE_EQ(f.sim.audio().sound_gain(Sound::snd_bomb), 0.3);
     EXPECT_EQ(f.g.controller()->bombcounter, 0) << "an expired black bomb is not counted";
+}
+
+// The bomb sound's gain is changed only while sound is on; once lowered it stays lowered.
+TEST(BlackBomb, ExpiryLowersTheBombSoundOnlyWithSoundOn) {
+    struct Case {
+        int soundonoff;
+        bool plays;
+        double gain;
+    };
+    for (const Case c : {Case{1, true, 0.3}, Case{0, false, 1}}) {
+        Field f;
+        f.per().soundonoff = c.soundonoff;
+        f.put(Kind::bomb_detonator, 240, 400);
+        f.step(40);
+        ASSERT_EQ(f.count(Kind::bomb_detonator), 0);
+        EXPECT_EQ(f.played(Sound::snd_bomb), c.plays) << c.soundonoff;
+        EXPECT_EQ(f.events("sound_gain").empty(), !c.plays) << c.soundonoff;
+        EXPECT_DOUBLE_EQ(f.sim.audio().sound_gain(Sound::snd_bomb), c.gain) << c.soundonoff;
+    }
 }
 
 TEST(BlackBomb, TappedInItsExpiryFrameIsNotCounted) {
@@ -158,6 +198,21 @@ TEST(DetonatorIcon, PlaysItsSoundOnceInItsEleventhStep) {
     for (int i = 1; i <= 40; ++i) {
         f.step();
         EXPECT_EQ(f.played(Sound::snd_detonator), i == 11) << i;
+    }
+}
+
+// With sound off in its eleventh step the icon stays silent for good, even once sound is back.
+TEST(DetonatorIcon, SoundOffAtItsEleventhStepSkipsTheSound) {
+    Field f;
+    f.put(Kind::bomb_detonator_icon, 419, 71);
+    f.step(10);
+    f.per().soundonoff = 0;
+    f.step();
+    EXPECT_FALSE(f.played(Sound::snd_detonator));
+    f.per().soundonoff = 1;
+    for (int i = 0; i < 20; ++i) {
+        f.step();
+        EXPECT_FALSE(f.played(Sound::snd_detonator)) << i;
     }
 }
 

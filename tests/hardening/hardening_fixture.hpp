@@ -161,21 +161,13 @@ inline bool press_on(Simulation& s, Kind kind) {
     return true;
 }
 
-// From anywhere before a run: to the title, the play button, the countdown, taps on bubbles until
-// the score reaches `score`, then no more taps until the run ends and the name dialog is open.
-// False (with a failure recorded) when the flow does not get there.
-inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
+// From anywhere before a run, by whichever way to a new run the screen offers (the play button
+// on the title, restart on the game-over panel, back from the other screens; a button takes
+// presses once it popped in), to the first frame of the run. False, with a failure recorded,
+// when the flow does not get there.
+inline bool start_run(Simulation& s) {
     Game& g = s.game();
-    const int dialogs = s.services().last_dialog();
-    auto fail = [&](const char* where) {
-        ADD_FAILURE() << "the run did not reach " << where << " (frame " << g.frame() << ", scene "
-                      << g.scene_name() << ")";
-        return false;
-    };
-    // Whichever way to a new run the screen offers: the play button on the title, restart on
-    // the game-over panel, back from the other screens; a button takes presses once it popped in.
-    bool started = false;
-    for (int frame = 0; frame < 6000 && !started; ++frame) {
+    for (int frame = 0; frame < 6000; ++frame) {
         if (frame % 10 == 0) {
             for (const Kind k : {Kind::play_button, Kind::restart, Kind::back_button}) {
                 Entity* e = g.first(k);
@@ -186,9 +178,23 @@ inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
             }
         }
         s.step();
-        started = g.per().start == 1;
+        if (g.per().start == 1) return true;
     }
-    if (!started) return fail("the start of a run");
+    ADD_FAILURE() << "no run started (frame " << g.frame() << ", scene " << g.scene_name() << ")";
+    return false;
+}
+
+// A run in which bubbles are tapped until the score reaches `score`, then no more taps until
+// the run ends and the name dialog is open.
+inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
+    Game& g = s.game();
+    const int dialogs = s.services().last_dialog();
+    auto fail = [&](const char* where) {
+        ADD_FAILURE() << "the run did not reach " << where << " (frame " << g.frame() << ", scene "
+                      << g.scene_name() << ")";
+        return false;
+    };
+    if (!start_run(s)) return false;
     // Taps on up to ten growing bubbles a frame, with all ten pointers, every other frame.
     for (int frame = 0; g.st.score < score && frame < 4000; ++frame) {
         int pointer = 0;

@@ -87,6 +87,44 @@ TEST_F(HostileFiles, ATornTailAtEveryOffsetResetsOnlyTheCellsItTouched) {
     }
 }
 
+// Damage anywhere, a few bytes at a time: a cell is its stored value or its default, never
+// anything a damaged copy could make of it, and the repaired file reads the same again.
+TEST_F(HostileFiles, RandomDamageNeverYieldsAThirdValue) {
+    std::mt19937 rng(99);
+    auto sim = boot(dir);
+    Game& g = sim->game();
+    int kept = 0, reset = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::string text = good;
+        const int edits = 1 + static_cast<int>(rng() % 8);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0: text[at] = static_cast<char>(rng() & 0xFF); break;
+                case 1: text.erase(at, 1 + rng() % 4); break;
+                default: text.insert(at, 1, static_cast<char>(rng() & 0xFF)); break;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        spit(file, text);
+        SaveInit(g);
+        const Table first = g.st.g_HighScoreTable;
+        for (std::size_t r = 0; r < 10; ++r)
+            for (std::size_t c = 0; c < 2; ++c) {
+                const std::string& cell = first[r][c];
+                EXPECT_TRUE(cell == mine[r][c] || cell == cell_default(r, c)) << r << "," << c << " holds " << cell;
+                (cell == mine[r][c] ? kept : reset) += 1;
+            }
+        const std::string repaired = slurp(file);
+        SaveInit(g);
+        EXPECT_EQ(g.st.g_HighScoreTable, first);
+        EXPECT_EQ(slurp(file), repaired);
+    }
+    // Most damage is local: most cells survive it, and some do not.
+    EXPECT_GT(kept, reset);
+    EXPECT_GT(reset, 0);
+}
+
 TEST_F(HostileFiles, OddAndHostileFilesEachLaunchInBoundedTime) {
     const std::string key = std::to_string(Settings{}.game_id);
     const std::size_t hscore = good.find("[hscore]");

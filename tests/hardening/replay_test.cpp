@@ -159,7 +159,11 @@ TEST(Replays, TheSessionReplayStillVisitsEveryPartOfTheGame) {
              at = line.find("{\"op\":\"save\"}", at + 1))
             ++saves;
         if (line.find("{\"op\":\"dialog\"") != std::string::npos) ++dialogs;
-        if (line.find("Pilot \xC3\xA9\xF0\x9F\x8E\x88") != std::string::npos) seen.insert("entered name drawn");
+        // The entered names on the high-score screen (the table's font draws them as texts).
+        if (line.find("\"scene\":\"hiscore_room\"") != std::string::npos &&
+            (line.find("\"text\":\"Replay Pilot\"") != std::string::npos ||
+             line.find("\"text\":\"Pilot \xC3\xA9\xF0\x9F\x8E\x88\"") != std::string::npos))
+            seen.insert("entered name drawn");
     }
     const std::set<std::string> wanted = {"room4", "room5",    "hiscore_room", "tutorial_room",     "sys_pause",
                                           "game_over", "restart", "bomb",      "life_bubble", "pop_burst",

@@ -116,6 +116,8 @@ TEST_F(SaveFaults, ANewEntryFailingAtAnyStepLeavesTheOldTableOrTheNew) {
                 sim->run(600);
                 EXPECT_TRUE(sim->game().exists(Kind::persistent));
                 if (fault == Fault::once) {
+                    const Table found = table_of(*boot(dir));
+                    EXPECT_EQ(found, took_new ? new_table : old_table) << describe(found);
                     // The disk is well again: the next entry of the same launch is saved.
                     ASSERT_EQ(new_entry(*sim, "Second"), 1);
                     const Table newest = table_of(*sim);

@@ -2,6 +2,7 @@
 // scenes, animations and motion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     void on_press() override { note("press"); }
     void on_press_anywhere() override { note("press_anywhere"); }
     void on_key(Key) override { note("key"); }
+    void on_window_lost() override { note("window_lost"); }
     void on_begin_step() override { note("begin_step"); }
     void on_step() override { note("step"); }
     void on_end_step() override { note("end_step"); }
@@ -98,10 +100,45 @@ TEST(Frame, PhasesRunInOrder) {
     p.image_speed = 1000;  // passes the last frame at once
     p.set_timer(0, 1);
     w.log.clear();
-    w.frame({press(0, 0), key(Key::enter)});
+    InputEvent lost;
+    lost.type = InputEvent::Type::focus_lost;
+    w.frame({press(0, 0), key(Key::enter), lost});
     EXPECT_EQ(w.only("p:"), (std::vector<std::string>{"begin_step", "timer0", "press", "press_anywhere",
-                                                       "key", "step", "animation_end", "end_step",
-                                                       "draw"}));
+                                                       "key", "window_lost", "step", "animation_end",
+                                                       "end_step", "draw"}));
+}
+
+// Losing focus and being minimised both count as losing the window, once a frame however many
+// arrive; getting it back is no such event.
+TEST(Frame, WindowLostReachesActiveEntitiesOnceAFrame) {
+    using T = InputEvent::Type;
+    struct Case {
+        std::vector<T> events;
+        int expected;
+    };
+    const Case cases[] = {
+        {{T::focus_lost}, 1},   {{T::minimized}, 1}, {{T::focus_lost, T::minimized}, 1},
+        {{T::focus_gained}, 0}, {{T::restored}, 0},  {{}, 0},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.probe("p");
+        w.engine.freeze(w.probe("frozen"));
+        w.log.clear();
+        std::vector<InputEvent> events;
+        for (T t : c.events) {
+            InputEvent e;
+            e.type = t;
+            events.push_back(e);
+        }
+        w.frame(events);
+        const auto lost = [&](const std::string& who) {
+            const std::vector<std::string> seen = w.only(who + ":");
+            return static_cast<int>(std::count(seen.begin(), seen.end(), "window_lost"));
+        };
+        EXPECT_EQ(lost("p"), c.expected) << c.events.size();
+        EXPECT_EQ(lost("frozen"), 0);
+    }
 }
 
 TEST(Frame, EntityMadeInAPhaseJoinsFromTheNextPhase) {

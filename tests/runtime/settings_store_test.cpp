@@ -367,6 +367,50 @@ TEST_F(SettingsStore, AStaleTempFileFromACrashIsIgnoredAndReplaced) {
     EXPECT_TRUE(strays().empty());
 }
 
+// A value whose line the reader would drop must not be written as if it were saved: the save
+// fails and the old file stays whole.
+TEST_F(SettingsStore, AValueTooLongToReadBackFailsTheSaveAndKeepsTheOldFile) {
+    const std::size_t room = settings_max_line_bytes - std::string_view("name10=").size();
+    struct Case { const char* what; std::string value; bool saved; };
+    const Case cases[] = {
+        {"plain bytes at the bound", std::string(room, 'a'), true},
+        {"plain bytes one over", std::string(room + 1, 'a'), false},
+        {"encoded bytes at the bound", std::string(room / 3, '\n'), true},
+        {"encoded bytes one over", std::string(room / 3 + 1, '\n'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        spit(file, old_table);
+        {
+            SettingsFile f(file);
+            f.write_string("hscore", "name10", c.value);
+            f.write_string("hscore", "score10", "250");
+            EXPECT_EQ(f.close(), c.saved);
+        }
+        const SettingsFile after(file);
+        EXPECT_EQ(after.read_string("hscore", "name10", "absent"), c.saved ? c.value : "OLD");
+        EXPECT_EQ(after.read_string("hscore", "score10", "absent"), c.saved ? "250" : "100");
+        EXPECT_TRUE(strays().empty());
+    }
+}
+
+// Whatever lies in the temp file's place, a save writes only its own new file.
+TEST_F(SettingsStore, ALinkInTheTempFilesPlaceIsNotWrittenThrough) {
+    spit(file, old_table);
+    const fs::path victim = dir / "victim";
+    spit(victim, "untouched");
+    fs::path temp = file;
+    temp += ".tmp";
+    fs::create_symlink(victim, temp);
+    bool ok = false;
+    save_new(file, posix_file_ops(), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(slurp(victim), "untouched");
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+}
+
 // --- damaged and hostile files -------------------------------------------------------------
 
 struct Line { std::string section, key, value; };

@@ -213,6 +213,28 @@ TEST_F(HighScoreEntity, AfterAnEntryTheTableFollowsTheListEvenWhenTheFileWasOutO
     EXPECT_EQ(st().g_HighScoreTable, expected);
 }
 
+// Players with equal scores keep the places the file gave them: an entry elsewhere in the table,
+// and the relaunches after it, never swap them.
+TEST_F(HighScoreEntity, EqualScoresKeepTheirStoredOrderThroughEntriesAndRelaunches) {
+    launch();
+    st().g_HighScoreTable[3] = {"AMY", "70"};
+    st().g_HighScoreTable[4] = {"BEN", "70"};
+    st().g_HighScoreTable[5] = {"CAL", "70"};
+    SaveHighScore(game());
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(testing::Message() << "entry " << entry);
+        launch_running();
+        const int first = 4 + entry;  // each entry above them moves the three down one place
+        EXPECT_EQ(st().highscores.name(first), "AMY");
+        EXPECT_EQ(st().highscores.name(first + 1), "BEN");
+        EXPECT_EQ(st().highscores.name(first + 2), "CAL");
+        enter(95, true, "NEW" + std::to_string(entry));
+        EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first)][0], "AMY");
+        EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first) + 1][0], "BEN");
+        EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first) + 2][0], "CAL");
+    }
+}
+
 TEST_F(HighScoreEntity, TheTableFadesInFromTheBottomRowUp) {
     launch_running();
     ASSERT_NE(show_table(), nullptr);

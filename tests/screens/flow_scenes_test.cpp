@@ -177,6 +177,24 @@ TEST(FlowCover, ChoiceIsReadWhenTheFirstCoverCompletes) {
     EXPECT_EQ(g.scene_name(), "info_room");
 }
 
+TEST(FlowCover, TwoMenuButtonsPressedApartGoWhereTheLaterOneAsked) {
+    Simulation sim(config());
+    Game& g = sim.game();
+    to_title(sim);
+    press_on(sim, Kind::tutorial_button);     // frame 0: its cover starts at 10
+    sim.run(2);
+    press_on(sim, Kind::information_button);  // frame 3: its cover starts at 13
+    sim.run(9);                               // frame 12
+    EXPECT_EQ(g.count(Kind::fade_in), 1);
+    sim.step();                               // frame 13
+    EXPECT_EQ(g.count(Kind::fade_in), 2);
+    EXPECT_EQ(g.per().choose_action, scene_code::info);
+    sim.run(7);                               // frame 20: the first cover completes
+    EXPECT_EQ(g.scene_name(), "room4");
+    sim.step();
+    EXPECT_EQ(g.scene_name(), "info_room");
+}
+
 TEST(FlowCover, UncoverEndClearsTheNewBestMark) {
     Simulation sim(config());
     Game& g = sim.game();

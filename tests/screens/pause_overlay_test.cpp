@@ -338,6 +338,38 @@ TEST_F(Pause, FocusLossPausesInTheSameFrameAsAPressWould) {
     EXPECT_EQ(frames_to_start(true), frames_to_start(false));
 }
 
+// A run begun on the title makes its countdown before its pause button, so the countdown comes
+// first in every phase; losing the window must hold it at the same point of its timeline as a
+// press on the button does, not one step further on.
+TEST(PauseFocus, HoldsWhatComesBeforeThePauseButtonAsAPressWould) {
+    auto frames_to_start = [](bool by_focus, int pause_after) {
+        PagesSim s;
+        s.enter("room4");
+        s.sim.run(30);
+        s.tap(240, 470);  // play: the countdown is made now, the pause button 11 frames later
+        s.sim.run(pause_after);
+        EXPECT_TRUE(s.game().exists(Kind::pause));
+        if (by_focus) {
+            s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+            s.sim.step();
+        } else {
+            s.tap(pause_x, pause_y);
+        }
+        EXPECT_TRUE(s.game().exists(Kind::sys_pause));
+        s.sim.run(9);
+        s.tap(pause_x, pause_y);
+        int n = 0;
+        while (s.per().start == 0 && n < 1000) {
+            s.sim.step();
+            ++n;
+        }
+        return n;
+    };
+    // During the numerals, and during the closing delay that the countdown counts in steps.
+    for (int pause_after : {20, 131, 134, 137})
+        EXPECT_EQ(frames_to_start(true, pause_after), frames_to_start(false, pause_after)) << pause_after;
+}
+
 TEST(PauseFocus, NothingHappensWithoutAPauseButton) {
     for (const char* scene : {"tutorial_room", "room4"}) {
         PagesSim s;

@@ -164,10 +164,13 @@ TEST_P(TitleOverlap, SceneButtonGoesWithoutSceneChangeOnceRunBegins) {
     }
 }
 
+// A button pressed after play, or never pressed, goes with the menu once its opacity falls below 0.
 INSTANTIATE_TEST_SUITE_P(Title, TitleOverlap,
                          ::testing::Values(Overlap{Kind::tutorial_button, 0, 5, 7},
                                            Overlap{Kind::information_button, 0, 10, 10},
-                                           Overlap{Kind::hi_score_button, 2, 0, 6}));
+                                           Overlap{Kind::hi_score_button, 2, 0, 6},
+                                           Overlap{Kind::tutorial_button, 3, 0, 6},
+                                           Overlap{Kind::information_button, -1, 0, 10}));
 
 // A scene button pressed on the title: gone on its 11th step, cover made that frame, the new
 // scene starts 21 frames after the press.

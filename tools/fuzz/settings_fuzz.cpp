@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,24 +64,23 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Every section and key name the text could hold, a superset of what the reader keeps.
-void candidate_names(std::string_view text, std::set<std::string>& sections, std::set<std::string>& keys) {
+// Every (section, key) the text could hold, a superset of what the reader keeps: each key line
+// paired with the header above it.
+void candidate_names(std::string_view text, std::set<Name>& names) {
+    std::string section;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         std::string_view line = trim(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.starts_with("\xEF\xBB\xBF")) line = trim(line.substr(3));
-        if (line.size() > 66) {
-            // Too long for a header; its key part may still be a name.
+        if (line.starts_with('[') && line.ends_with(']') && line.size() >= 2) {
+            section = std::string(trim(line.substr(1, line.size() - 2)));
+            continue;
         }
-        if (line.starts_with('[') && line.ends_with(']') && line.size() >= 2)
-            sections.insert(std::string(trim(line.substr(1, line.size() - 2))));
         const std::size_t eq = line.find('=');
-        if (eq != std::string_view::npos) keys.insert(std::string(trim(line.substr(0, eq))));
+        if (eq != std::string_view::npos) names.insert({section, std::string(trim(line.substr(0, eq)))});
     }
 }
-
-std::map<Name, std::string> read_all(const plinkora_settings_file_alias* = nullptr);
 
 }  // namespace
 
@@ -104,11 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove(work_file.string() + ".tmp", ec);
     spit(work_file, body);
 
-    std::set<std::string> sections, keys;
-    candidate_names(body, sections, keys);
     std::set<Name> names(game_names().begin(), game_names().end());
-    for (const auto& s : sections)
-        for (const auto& k : keys) names.insert({s, k});
+    candidate_names(body, names);
 
     plk::SettingsFile first(work_file);
     std::map<Name, std::string> expected;
