@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     const std::string cmd = args.empty() ? "" : args[0];
     const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
     int rc = 2;
-    if (cmd == "make-replay" && !rest.empty()) rc = plkbench::make_replay(rest[0], rest.size() > 1 ? std::stoi(rest[1]) : 3);
+    if (cmd == "make-replay" && !rest.empty()) rc = plkbench::make_replay(rest[0], rest.size() > 1 ? std::stoi(rest[1]) : 4);
     else if (cmd == "logic") rc = plkbench::logic(rest);
     else if (cmd == "allocs") rc = plkbench::allocs(rest);
     else if (cmd == "frame") rc = plkbench::frame(rest);

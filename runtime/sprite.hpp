@@ -18,6 +18,9 @@ struct SpriteInfo {
     Shape shape = Shape::rectangle;
     // Collision box in image units (relative to the image's top-left), taken by the shape.
     double left = 0, top = 0, right = 0, bottom = 0;
+    // Pixels of the drawn image per pixel of the display: soft or uniform images look the same
+    // with far fewer of them, and so take far less memory.
+    double detail = 1;
 };
 
 // The drawn part of one frame of a font strip, in image units from the frame's left edge;

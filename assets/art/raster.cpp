@@ -61,11 +61,15 @@ Box polygon_bounds(const std::vector<Vec>& pts, float pad) {
     return {b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad};
 }
 
-Raster::Raster(double wu, double hu, double density)
+Raster::Raster(double wu, double hu, double density) : Raster(wu, hu, density, 0, -1) {}
+
+Raster::Raster(double wu, double hu, double density, int first_row, int rows)
     : w_(std::max(1, static_cast<int>(std::ceil(wu * density - 1e-9)))),
       h_(std::max(1, static_cast<int>(std::ceil(hu * density - 1e-9)))),
+      band0_(std::clamp(first_row, 0, h_)),
+      band_end_(rows < 0 ? h_ : std::clamp(first_row + rows, band0_, h_)),
       density_(static_cast<float>(density)),
-      px_(static_cast<std::size_t>(w_) * h_ * 4, 0.f) {}
+      px_(static_cast<std::size_t>(w_) * static_cast<std::size_t>(band_end_ - band0_) * 4, 0.f) {}
 
 void Raster::clear(Rgba c) {
     for (std::size_t i = 0; i < px_.size(); i += 4) {
@@ -79,7 +83,7 @@ void Raster::blend_mask(const std::vector<float>& mask, int mw, int mh, int dx, 
 
 Image Raster::to_image() const {
     Image img;
-    img.width = w_, img.height = h_;
+    img.width = w_, img.height = band_end_ - band0_;
     img.rgba.resize(px_.size());
     for (std::size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];

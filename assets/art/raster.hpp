@@ -75,6 +75,9 @@ struct Box {
 class Raster {
 public:
     Raster(double width_units, double height_units, double density);
+    // Holds only the pixel rows [first_row, first_row + rows) of the image; drawing elsewhere is
+    // clipped away. Big images are drawn band by band so their float pixels stay few.
+    Raster(double width_units, double height_units, double density, int first_row, int rows);
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -97,10 +100,10 @@ public:
         const int px0 = std::max(0, static_cast<int>(std::floor((bounds.x0 * t_.s + t_.ox) * density_)) - 1);
         const int py0 = std::max(0, static_cast<int>(std::floor((bounds.y0 * t_.s + t_.oy) * density_)) - 1);
         const int px1 = std::min(w_, static_cast<int>(std::ceil((bounds.x1 * t_.s + t_.ox) * density_)) + 1);
-        const int py1 = std::min(h_, static_cast<int>(std::ceil((bounds.y1 * t_.s + t_.oy) * density_)) + 1);
-        for (int py = py0; py < py1; ++py) {
+        const int py1 = std::min(band_end_, static_cast<int>(std::ceil((bounds.y1 * t_.s + t_.oy) * density_)) + 1);
+        for (int py = std::max(py0, band0_); py < py1; ++py) {
             const float ly = ((py + 0.5f) / density_ - t_.oy) / t_.s;
-            float* row = &px_[(static_cast<std::size_t>(py) * w_) * 4];
+            float* row = &px_[(static_cast<std::size_t>(py - band0_) * w_) * 4];
             for (int px = px0; px < px1; ++px) {
                 const float lx = ((px + 0.5f) / density_ - t_.ox) / t_.s;
                 const float d = sd(lx, ly) * scale;
@@ -127,14 +130,14 @@ public:
     void blend_mask(const std::vector<float>& mask, int mw, int mh, int dev_x, int dev_y, Paint&& paint) {
         for (int y = 0; y < mh; ++y) {
             const int py = dev_y + y;
-            if (py < 0 || py >= h_) continue;
+            if (py < band0_ || py >= band_end_) continue;
             const float ly = ((py + 0.5f) / density_ - t_.oy) / t_.s;
             for (int x = 0; x < mw; ++x) {
                 const int px = dev_x + x;
                 const float cov = mask[static_cast<std::size_t>(y) * mw + x];
                 if (px < 0 || px >= w_ || cov <= 0) continue;
                 const float lx = ((px + 0.5f) / density_ - t_.ox) / t_.s;
-                blend(&px_[(static_cast<std::size_t>(py) * w_ + px) * 4], paint(lx, ly), cov);
+                blend(&px_[(static_cast<std::size_t>(py - band0_) * w_ + px) * 4], paint(lx, ly), cov);
             }
         }
     }
@@ -158,6 +161,7 @@ private:
     }
 
     int w_, h_;
+    int band0_ = 0, band_end_ = 0;  // the rows held
     float density_;
     Transform t_;
     std::vector<float> px_;

@@ -22,10 +22,25 @@ void place(Raster& r, Sprite s, int frame, float x, float y, float scale) {
 
 Image render_frame(Sprite s, int frame, double density) {
     const SpriteInfo& info = sprite_info(s);
-    Raster r(info.width, info.height, density > 0 ? density : 1);
+    if (density <= 0) density = 1;
     if (info.frames > 0) frame = ((frame % info.frames) + info.frames) % info.frames;
-    draw_recipe(r, s, frame);
-    return r.to_image();
+    const Raster whole(info.width, info.height, density, 0, 0);
+    // Drawn in bands of rows: a full-field image at a high density would otherwise hold
+    // 16 bytes a pixel while it is made. The recipe runs once a band; only its shapes that
+    // reach the band touch pixels.
+    constexpr int band_pixels = 1 << 16;
+    const int rows = std::max(16, band_pixels / whole.width());
+    Image out;
+    out.width = whole.width();
+    out.height = whole.height();
+    out.rgba.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    for (int row = 0; row < out.height; row += rows) {
+        Raster band(info.width, info.height, density, row, rows);
+        draw_recipe(band, s, frame);
+        const Image part = band.to_image();
+        out.rgba.insert(out.rgba.end(), part.rgba.begin(), part.rgba.end());
+    }
+    return out;
 }
 
 }  // namespace plk::art

@@ -22,6 +22,11 @@ constexpr SpriteInfo strip(const art::StripGeometry& g) {
     return {g.id, w, h, static_cast<int>(g.chars.size()), 0, 0, Shape::rectangle, 0, 0, w, h};
 }
 
+constexpr SpriteInfo with_detail(SpriteInfo i, double detail) {
+    i.detail = detail;
+    return i;
+}
+
 constexpr std::array<SpriteInfo, sprite_count> build() {
     std::array<SpriteInfo, sprite_count> t{};
     auto set = [&](SpriteInfo i) { t[static_cast<std::size_t>(i.id)] = i; };
@@ -33,10 +38,12 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set({S::spr_bomb_detonator, 120, 120, 1, 60, 60, Shape::ellipse, 10, 10, 110, 116});
     set(centred(S::spr_bomb_detonator_icon, 90, 90, 1, Shape::rectangle, 3));
     set(centred(S::spr_explosion_bomb, 150, 150, art::explosion_bomb_frames, Shape::ellipse, 10));
-    set(centred(S::spr_explosion_g_o, 320, 320, art::explosion_g_o_frames, Shape::ellipse, 20));
+    // A soft fireball of many frames: half the display's pixels look the same.
+    set(with_detail(centred(S::spr_explosion_g_o, 320, 320, art::explosion_g_o_frames, Shape::ellipse, 20), 0.5));
     set(centred(S::spr_particle, 26, 26, 1, Shape::ellipse));
     set(centred(S::spr_numbers, 260, 200, 4, Shape::rectangle));
-    set(top_left(S::spr_game_over, 480, 800));
+    // A plain translucent backdrop inside a soft glowing frame.
+    set(with_detail(top_left(S::spr_game_over, 480, 800), 0.6));
     set(centred(S::spr_game_over_tittle, 520, 150, 1, Shape::rectangle));
     set(centred(S::spr_new_hi_score, 130, 130, 1, Shape::ellipse));
     set(centred(S::spr_misc, 380, 370, 1, Shape::rectangle));
@@ -48,8 +55,10 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set(centred(S::spr_main_button, 170, 170, 2, Shape::ellipse, 6));
     set(centred(S::spr_submmit_hi_score_button, 150, 150, 2, Shape::ellipse, 5));
     set(centred(S::spr_star, 64, 64, 1, Shape::ellipse));
-    set(top_left(S::spr_tittle_background, 480, 800));
-    set(top_left(S::spr_dark_layer, 480, 800));
+    // Soft gradients and blurred bubbles: a little over half the display's pixels suffice.
+    set(with_detail(top_left(S::spr_tittle_background, 480, 800), 0.6));
+    // One colour all over: a few pixels stretched over the field are the same image.
+    set(with_detail(top_left(S::spr_dark_layer, 480, 800), 1.0 / 16));
     set(centred(S::spr_title, 440, 170, 1, Shape::rectangle));
     set(centred(S::spr_play_button, 180, 180, 2, Shape::ellipse, 6));
     for (S s : {S::spr_information_button, S::spr_tutorial_button, S::spr_hi_score_button})
@@ -63,10 +72,10 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set(centred(S::spr_back_button, 200, 200, 2, Shape::ellipse, 8));
     set({S::spr_score_background, 470, 400, 1, 0, art::score_background_yorigin, Shape::rectangle, 0, 0, 470, 400});
     set(top_left(S::spr_publisher, 480, 800));
-    set(top_left(S::spr_fade, 480, 800));
+    set(with_detail(top_left(S::spr_fade, 480, 800), 1.0 / 16));
     for (const art::StripGeometry& g : art::strips) set(strip(g));
     set(top_left(S::spr_counter, 1, 1));
-    set(top_left(S::spr_field, 480, 800));
+    set(with_detail(top_left(S::spr_field, 480, 800), 0.6));
     return t;
 }
 

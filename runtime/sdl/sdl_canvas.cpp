@@ -31,7 +31,8 @@ std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* owned_surface)
-    : renderer_(renderer), surface_(owned_surface), frames_(static_cast<std::size_t>(sprite_count)) {
+    : renderer_(renderer), surface_(owned_surface), frames_(static_cast<std::size_t>(sprite_count)),
+      last_drawn_(static_cast<std::size_t>(sprite_count), 0) {
     update_density();
 }
 
@@ -100,13 +101,14 @@ SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) 
 
 SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
     const SpriteInfo& info = sprite_info(sprite);
+    last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), nullptr);
     SDL_Texture*& t = slots[static_cast<std::size_t>(frame)];
     if (!t) {
-        const art::Image image = art::render_frame(sprite, frame, box_.density);
+        const art::Image image = art::render_frame(sprite, frame, box_.density * info.detail);
         if (image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
             t = upload(image.width, image.height, image.rgba.data());
     }
@@ -130,8 +132,16 @@ const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) 
 
 void SdlCanvas::begin_frame() {
     update_density();
+    // Ten seconds unseen at 60 frames a second; checked once a second.
+    constexpr std::uint64_t idle_frames = 600, check_every = 60;
+    if (++frame_count_ % check_every == 0)
+        for (std::size_t s = 0; s < frames_.size(); ++s) {
+            if (frames_[s].empty() || frame_count_ - last_drawn_[s] < idle_frames) continue;
+            for (SDL_Texture* t : frames_[s]) SDL_DestroyTexture(t);
+            frames_[s].clear();
+        }
     if (!ensure_field_targets()) return;
-    SDL_SetRenderTarget(renderer_, field_[static_cast<std::size_t>(1 - front_)]);
+    SDL_SetRenderTarget(renderer_, field_[static_cast<std::size_t>(front_)]);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawing_ = true;
@@ -141,7 +151,6 @@ void SdlCanvas::begin_frame() {
 void SdlCanvas::end_frame() {
     if (!drawing_) return;
     drawing_ = false;
-    front_ = 1 - front_;
     have_frame_ = true;
     SDL_SetRenderTarget(renderer_, nullptr);
 }
@@ -171,8 +180,6 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     SDL_Texture* t = frame_texture(sprite, frame);
     if (!t) return;
     const SpriteInfo& info = sprite_info(sprite);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     const double ax = std::abs(xscale), ay = std::abs(yscale);
     // A negative scale mirrors the image about its origin, so the origin's distance from the
     // drawn rectangle's left (top) edge is measured from the other side.
@@ -180,7 +187,8 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     const double oy = (yscale < 0 ? info.height - info.yorigin : info.yorigin) * box_.density * ay;
     const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density - ox),
                          static_cast<float>(offset_y_ + y * box_.density - oy),
-                         static_cast<float>(tw * ax), static_cast<float>(th * ay)};
+                         static_cast<float>(info.width * box_.density * ax),
+                         static_cast<float>(info.height * box_.density * ay)};
     const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);

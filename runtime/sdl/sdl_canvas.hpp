@@ -84,12 +84,19 @@ private:
     SDL_Surface* surface_;
     Letterbox box_;
     int field_w_ = 0, field_h_ = 0;  // pixels
-    std::array<SDL_Texture*, 2> field_{};
-    int front_ = 0;                  // the last finished field image
+    // The field image: drawn each frame and kept until the next one begins, so the last frame
+    // shown can be copied (the pause's still) from anywhere outside the draw phase.
+    std::array<SDL_Texture*, 1> field_{};
+    int front_ = 0;
     bool drawing_ = false;
     bool have_frame_ = false;
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
     std::vector<std::vector<SDL_Texture*>> frames_;  // by sprite, then frame
+    // The frame counter at which each sprite was last drawn: images no screen has shown for a
+    // while (the splash, the title's art during a run, the game-over explosion) are let go and
+    // drawn again if they come back.
+    std::vector<std::uint64_t> last_drawn_;
+    std::uint64_t frame_count_ = 0;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<SurfaceId, Surface> surfaces_;
     SurfaceId next_surface_ = 1;

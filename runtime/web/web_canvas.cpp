@@ -85,7 +85,7 @@ int WebCanvas::frame_image(Sprite sprite, int frame) {
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
     int& id = slots[static_cast<std::size_t>(frame)];
-    if (id == 0) id = upload(art::render_frame(sprite, frame, box_.density));
+    if (id == 0) id = upload(art::render_frame(sprite, frame, box_.density * info.detail));
     return id;
 }
 
@@ -128,9 +128,10 @@ void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     const int id = frame_image(sprite, frame);
     if (id <= 0) return;
     const SpriteInfo& info = sprite_info(sprite);
-    const double d = box_.density;
-    // The transform scales about the origin, so a negative scale mirrors about it as well.
-    plk_gfx_image(id, x * d, y * d, info.xorigin * d, info.yorigin * d, xscale, yscale,
+    const double d = box_.density, k = info.detail;
+    // The transform scales about the origin, so a negative scale mirrors about it as well; an
+    // image drawn with fewer pixels (detail below 1) is stretched back to its size.
+    plk_gfx_image(id, x * d, y * d, info.xorigin * d * k, info.yorigin * d * k, xscale / k, yscale / k,
                   angle * std::numbers::pi / 180, tint.r, tint.g, tint.b, std::min(alpha, 1.0));
 }
 

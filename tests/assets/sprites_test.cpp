@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/art/art.hpp"
+#include "assets/art/recipes.hpp"
 #include "runtime/sprite.hpp"
 
 namespace plk {
@@ -159,3 +160,22 @@ TEST(RenderFrame, IsDeterministic) {
 
 }  // namespace
 }  // namespace plk
+
+// Big images are made band by band; every band must see exactly what one pass over the whole
+// image would draw there, at the edges of shapes, texts and composed pictures alike.
+TEST(RenderFrame, BandsGiveTheSamePixelsAsOnePass) {
+    for (plk::Sprite s : {plk::Sprite::spr_tittle_background, plk::Sprite::spr_field,
+                          plk::Sprite::spr_publisher, plk::Sprite::spr_game_over,
+                          plk::Sprite::spr_tutorial, plk::Sprite::spr_title, plk::Sprite::spr_misc}) {
+        for (double density : {1.0, 2.0}) {
+            const plk::SpriteInfo& info = plk::sprite_info(s);
+            plk::art::Raster whole(info.width, info.height, density);
+            plk::art::draw_recipe(whole, s, 1 % info.frames);
+            const plk::art::Image one = whole.to_image();
+            const plk::art::Image banded = plk::art::render_frame(s, 1 % info.frames, density);
+            ASSERT_EQ(banded.width, one.width);
+            ASSERT_EQ(banded.height, one.height);
+            EXPECT_TRUE(banded.rgba == one.rgba) << plk::name_of(s) << " at density " << density;
+        }
+    }
+}
