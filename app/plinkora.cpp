@@ -12,7 +12,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,12 +120,8 @@ int main(int argc, char** argv) {
 
     Script script;
     if (!opt.replay.empty()) {
-        std::ifstream in(opt.replay, std::ios::binary);
-        if (!in) return bad("cannot read replay file '" + opt.replay + "'");
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!parse_script(text.str(), script, error)) return bad(opt.replay + ": " + error);
+        if (!load_script(opt.replay, script, error)) return bad(error);
     }
     std::ofstream record;
     if (!opt.record.empty()) {

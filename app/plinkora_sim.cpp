@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,12 +102,8 @@ int main(int argc, char** argv) {
     }
 
     if (!input.empty()) {
-        std::ifstream in(input, std::ios::binary);
-        if (!in) return bad("cannot read input file '" + input + "'");
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!parse_script(text.str(), config.script, error)) return bad(input + ": " + error);
+        if (!load_script(input, config.script, error)) return bad(error);
     }
     if (seed_given) config.script.seed = seed;
     config.seed = seed;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "runtime/headless/json.hpp"
 
@@ -132,10 +134,25 @@ bool parse_script(std::string_view text, Script& out, std::string& error) {
     return true;
 }
 
+bool load_script(const std::string& path, Script& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read script file '" + path + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (parse_script(text.str(), out, error)) return true;
+    error = path + ": " + error;
+    return false;
+}
+
 std::string script_line(std::uint64_t frame, const InputEvent& e) {
     using T = InputEvent::Type;
     const std::string f = std::to_string(frame) + " ";
-    const std::string p = e.pointer ? " " + std::to_string(e.pointer) : "";
+    std::string p;
+    // Appended, not `" " + to_string(...)`: GCC 12 warns falsely about that form.
+    if (e.pointer) p.append(" ").append(std::to_string(e.pointer));
     switch (e.type) {
         case T::press: return f + "press " + number_text(e.x) + " " + number_text(e.y) + p;
         case T::move: return f + "move " + number_text(e.x) + " " + number_text(e.y) + p;

@@ -26,6 +26,8 @@ struct Script {
 
 // On a bad line: false, and `error` names the line and the problem.
 bool parse_script(std::string_view text, Script& out, std::string& error);
+// Reads and parses a script file; on failure `error` says why, naming the file.
+bool load_script(const std::string& path, Script& out, std::string& error);
 // One script line for an event (without the line break).
 std::string script_line(std::uint64_t frame, const InputEvent&);
 

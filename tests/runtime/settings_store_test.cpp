@@ -15,6 +15,13 @@
 namespace plk {
 namespace {
 
+// "b7": appended rather than `"b" + std::to_string(7)`, which GCC 12 warns about falsely.
+std::string numbered(const char* prefix, std::size_t n) {
+    std::string out(prefix);
+    out += std::to_string(n);
+    return out;
+}
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
@@ -87,21 +94,21 @@ TEST_F(SettingsStore, EveryByteAndHostileTextsRoundTrip) {
     {
         SettingsFile f(file);
         for (int b = 0; b < 256; ++b)
-            f.write_string("bytes", "b" + std::to_string(b), std::string(1, static_cast<char>(b)));
+            f.write_string("bytes", numbered("b", b), std::string(1, static_cast<char>(b)));
         f.write_string("bytes", "all", all_bytes);
         for (std::size_t i = 0; i < hostile_texts().size(); ++i)
-            f.write_string("hostile", "t" + std::to_string(i), hostile_texts()[i]);
+            f.write_string("hostile", numbered("t", i), hostile_texts()[i]);
         f.write_real("check", "init", 1);
         ASSERT_TRUE(f.close());
     }
     const SettingsFile g(file);
     for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(g.read_string("bytes", "b" + std::to_string(b), "absent"),
+        EXPECT_EQ(g.read_string("bytes", numbered("b", b), "absent"),
                   std::string(1, static_cast<char>(b)))
             << "byte " << b;
     EXPECT_EQ(g.read_string("bytes", "all", "absent"), all_bytes);
     for (std::size_t i = 0; i < hostile_texts().size(); ++i)
-        EXPECT_EQ(g.read_string("hostile", "t" + std::to_string(i), "absent"), hostile_texts()[i])
+        EXPECT_EQ(g.read_string("hostile", numbered("t", i), "absent"), hostile_texts()[i])
             << "text " << i;
     // No value reached another key or section.
     EXPECT_EQ(g.read_real("check", "init", -1), 1);
@@ -158,13 +165,13 @@ TEST_F(SettingsStore, NumbersWriteShortestTextAndReadBackExactly) {
     {
         SettingsFile f(file);
         for (std::size_t i = 0; i < std::size(cases); ++i)
-            f.write_real("n", "v" + std::to_string(i), cases[i].value);
+            f.write_real("n", numbered("v", i), cases[i].value);
         ASSERT_TRUE(f.close());
     }
     const std::string text = slurp(file);
     const SettingsFile g(file);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const std::string key = "v" + std::to_string(i);
+        const std::string key = numbered("v", i);
         EXPECT_NE(text.find(key + "=" + encode_value(cases[i].text) + "\n"), std::string::npos) << key;
         EXPECT_EQ(g.read_real("n", key, 12345), cases[i].value) << key;
         EXPECT_EQ(g.read_string("n", key, ""), cases[i].text);
@@ -176,13 +183,13 @@ TEST_F(SettingsStore, TextsThatAreNotNumbersReadAsTheFallback) {
     {
         SettingsFile f(file);
         for (std::size_t i = 0; i < std::size(texts); ++i)
-            f.write_string("n", "t" + std::to_string(i), texts[i]);
+            f.write_string("n", numbered("t", i), texts[i]);
         f.write_string("n", "ok", "70");
         ASSERT_TRUE(f.close());
     }
     const SettingsFile g(file);
     for (std::size_t i = 0; i < std::size(texts); ++i)
-        EXPECT_EQ(g.read_real("n", "t" + std::to_string(i), -1), -1) << '"' << texts[i] << '"';
+        EXPECT_EQ(g.read_real("n", numbered("t", i), -1), -1) << '"' << texts[i] << '"';
     EXPECT_EQ(g.read_real("n", "ok", -1), 70);
     EXPECT_EQ(g.read_real("n", "missing", -1), -1);
     EXPECT_EQ(g.read_real("missing", "ok", -1), -1);

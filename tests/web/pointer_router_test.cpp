@@ -26,7 +26,12 @@ std::string describe(const std::vector<InputEvent>& events) {
             default: out += "other"; break;
         }
         out += std::to_string(e.pointer);
-        if (e.type != T::release) out += "@" + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y));
+        if (e.type != T::release) {
+            out += '@';
+            out += std::to_string(static_cast<int>(e.x));
+            out += ',';
+            out += std::to_string(static_cast<int>(e.y));
+        }
     }
     return out;
 }
