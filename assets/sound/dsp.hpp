@@ -80,7 +80,8 @@ inline float soft_square(float phase) { return soft_clip(3 * sine(phase)); }
 
 // exp(-t / tau) stepped one sample at a time.
 struct Decay {
-    float value = 1, k;
+    float value = 1, k = 1;
+    Decay() = default;
     explicit Decay(float tau) : k(std::exp(-1 / (tau * rate))) {}
     float next() {
         const float v = value;

@@ -9,12 +9,17 @@
 namespace plk {
 namespace {
 
-// Music last: it takes longest and is needed least urgently.
+// Music last: it is needed least urgently, and measuring it takes longest.
 constexpr std::array<Sound, sound_count> synthesis_order{
     Sound::snd_pop, Sound::snd_armour_hit, Sound::snd_buttons_sounds, Sound::snd_bubble_pop_bad,
     Sound::snd_bubble, Sound::snd_bomb, Sound::snd_detonator, Sound::runner_2};
 
 std::size_t index_of(Sound s) { return static_cast<std::size_t>(s); }
+
+// A channel effect that writes the tune over the channel's silent loop.
+void stream_music(int, void* stream, int bytes, void* music) {
+    static_cast<synth::MusicStream*>(music)->render(static_cast<std::int16_t*>(stream), bytes / 4);
+}
 
 }  // namespace
 
@@ -29,7 +34,14 @@ SdlAudio::SdlAudio() {
         for (Sound s : synthesis_order) {
             if (quit_.load(std::memory_order_relaxed)) return;
             Slot& slot = *slots_[index_of(s)];
-            slot.pcm = synth::synthesize(s);
+            if (synth::made_as_it_plays(s)) {
+                const float peak = synth::music_peak(&quit_);
+                if (peak <= 0) return;
+                slot.music_scale = 0.8f / peak;
+                slot.pcm.samples.assign(static_cast<std::size_t>(buffer_frames) * 2, 0);
+            } else {
+                slot.pcm = synth::synthesize(s);
+            }
             slot.ready.store(true, std::memory_order_release);
         }
     });
@@ -98,6 +110,16 @@ void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, do
     if (ch < 0) return;
     voices_[static_cast<std::size_t>(ch)] = {handle, sound, priority, gain};
     apply_volume(ch);
+    if (synth::made_as_it_plays(sound)) {
+        // The channel is silent here, so no effect is using its stream. SDL_mixer drops the
+        // effect itself when the channel stops. A single play lasts one pass of the tune.
+        auto& stream = streams_[static_cast<std::size_t>(ch)];
+        if (!stream) stream = std::make_unique<synth::MusicStream>(slots_[index_of(sound)]->music_scale);
+        stream->restart();
+        if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0) return;
+        Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : synth::music_loop_frames * 1000 / synth::sample_rate);
+        return;
+    }
     Mix_PlayChannel(ch, c, loop ? -1 : 0);
 }
 

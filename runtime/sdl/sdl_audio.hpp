@@ -1,9 +1,12 @@
 #pragma once
-// The sound model over SDL2_mixer. Every sound is synthesised on a worker thread at start-up so
-// that the first frame never waits for it (the music takes longest and comes last); the game
-// thread never waits either. A play of a sound that is not ready yet is dropped, except a
-// looping play (the music), which starts as soon as its sound is ready, with the gains set
-// meanwhile. With no audio device everything is silent and nothing fails.
+// The sound model over SDL2_mixer. Every effect is synthesised on a worker thread at start-up so
+// that the first frame never waits for it; the game thread never waits either. The music is
+// not recorded at all: its channel plays a short silent loop and a channel effect writes the
+// tune over it as it plays, so gains, priorities, stops and the platform mute work on it as
+// on any other channel. The worker only measures the tune's level first (it comes last). A
+// play of a sound that is not ready yet is dropped, except a looping play (the music), which
+// starts as soon as its sound is ready, with the gains set meanwhile. With no audio device
+// everything is silent and nothing fails.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
 #include "runtime/audio.hpp"
 
@@ -50,7 +54,8 @@ public:
 
 private:
     struct Slot {
-        synth::Pcm pcm;
+        synth::Pcm pcm;  // for the music, a short stretch of silence to loop
+        float music_scale = 0;
         std::atomic<bool> ready{false};
         Mix_Chunk* chunk = nullptr;  // made on the game thread from `pcm`
         double gain = 1;
@@ -76,6 +81,9 @@ private:
     bool open_ = false;
     std::array<std::unique_ptr<Slot>, sound_count> slots_;
     std::array<Voice, channels> voices_{};
+    // The music's place in the tune, one per channel that has played it; used by the audio
+    // thread only while the channel plays it.
+    std::array<std::unique_ptr<synth::MusicStream>, channels> streams_{};
     std::vector<Waiting> waiting_;
     PlayHandle next_handle_ = 1;
     std::atomic<bool> quit_{false};

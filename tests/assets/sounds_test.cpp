@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
 
 namespace plk {
@@ -73,6 +74,36 @@ TEST(Music, LoopsWithoutAClick) {
         EXPECT_LE(std::abs(last - first), largest_step / 2);
         EXPECT_LT(std::abs(last - first), 1500);
     }
+}
+
+// The game plays the tune from a stream in whatever pieces the audio device asks for; every
+// piece size, every pass and every restart must give the very samples of the recording.
+TEST(Music, StreamMatchesTheRecordingInAnyPiecesOnEveryPassAndAfterARestart) {
+    const synth::Pcm recording = synth::synthesize(Sound::runner_2);
+    synth::MusicStream stream(0.8f / synth::music_peak());
+    std::vector<std::int16_t> played(recording.samples.size() * 2 + 2000);
+    std::size_t at = 0;
+    const int pieces[] = {1, 1023, 256, 4096, 7, 100000};
+    for (int k = 0; at < played.size(); ++k) {
+        const int frames = std::min<int>(pieces[k % 6], static_cast<int>((played.size() - at) / 2));
+        stream.render(played.data() + at, frames);
+        at += static_cast<std::size_t>(frames) * 2;
+    }
+    const auto first = played.begin(), second = first + static_cast<std::ptrdiff_t>(recording.samples.size());
+    EXPECT_TRUE(std::equal(recording.samples.begin(), recording.samples.end(), first)) << "first pass";
+    EXPECT_TRUE(std::equal(recording.samples.begin(), recording.samples.end(), second)) << "second pass";
+    EXPECT_TRUE(std::equal(first, first + 2000, second + static_cast<std::ptrdiff_t>(recording.samples.size())));
+
+    stream.restart();
+    std::vector<std::int16_t> again(4000);
+    stream.render(again.data(), 2000);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), recording.samples.begin()));
+}
+
+TEST(Music, MeasuringStopsWhenAsked) {
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(synth::music_peak(&stop), 0.f);
+    EXPECT_GT(synth::music_peak(), 0.f);
 }
 
 TEST(Sounds, AreDeterministic) {

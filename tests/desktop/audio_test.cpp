@@ -1,11 +1,18 @@
 // The sound model over SDL_mixer on SDL's dummy device: gain of a sound for every sounding and
-// later play, gain of one play, priorities when voices run out, stop, and no device at all.
+// later play, gain of one play, priorities when voices run out, stop, the music reaching the
+// device's output, and no device at all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include "assets/sound/synth.hpp"
 
 #include "runtime/sdl/sdl_audio.hpp"
 
@@ -64,6 +71,59 @@ TEST_F(AudioFixture, WhenVoicesRunOutTheLowerPriorityGivesWay) {
     const PlayHandle equal = audio->play(Sound::snd_pop, 1, false);
     EXPECT_FALSE(audio->sounding(equal));
     EXPECT_TRUE(audio->sounding(effect));
+}
+
+// What the device is handed, after every channel is mixed.
+struct Output {
+    std::vector<std::int16_t> samples;
+    static void capture(void* self, Uint8* stream, int bytes) {
+        auto& s = static_cast<Output*>(self)->samples;
+        const auto* p = reinterpret_cast<const std::int16_t*>(stream);
+        s.insert(s.end(), p, p + bytes / 2);
+    }
+    // Waits (up to a generous limit) until `count` more samples have been mixed; returns them.
+    std::vector<std::int16_t> next(std::size_t count) {
+        SDL_LockAudio();
+        samples.clear();
+        SDL_UnlockAudio();
+        for (int i = 0; i < 500; ++i) {
+            SDL_LockAudio();
+            const bool enough = samples.size() >= count;
+            std::vector<std::int16_t> got = enough ? samples : std::vector<std::int16_t>{};
+            SDL_UnlockAudio();
+            if (enough) return got;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+};
+
+bool silent(const std::vector<std::int16_t>& s) {
+    return std::all_of(s.begin(), s.end(), [](std::int16_t v) { return v == 0; });
+}
+
+TEST_F(AudioFixture, TheMusicIsMadeAsItPlaysAndReachesTheOutputUntilMutedOrStopped) {
+    Output out;
+    Mix_SetPostMix(Output::capture, &out);
+    const synth::Pcm recording = synth::synthesize(Sound::runner_2);
+    const PlayHandle music = audio->play(Sound::runner_2, 0, true);
+    ASSERT_TRUE(audio->sounding(music));
+    // At full volume the output is the tune itself, from its first frame on.
+    const std::vector<std::int16_t> heard = out.next(44100);
+    ASSERT_FALSE(heard.empty());
+    const auto start = std::search(heard.begin(), heard.end(), recording.samples.begin(), recording.samples.begin() + 4096);
+    EXPECT_TRUE(start != heard.end()) << "the tune's opening was not heard";
+
+    audio->set_platform_muted(true);
+    out.next(4096);  // a buffer may have been mixed before the mute
+    EXPECT_TRUE(silent(out.next(8192)));
+    audio->set_platform_muted(false);
+    EXPECT_FALSE(silent(out.next(8192)));
+
+    audio->stop_sound(Sound::runner_2);
+    out.next(4096);
+    EXPECT_TRUE(silent(out.next(8192)));
+    Mix_SetPostMix(nullptr, nullptr);
 }
 
 TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
