@@ -117,7 +117,8 @@ void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, do
         if (!stream) stream = std::make_unique<synth::MusicStream>(slots_[index_of(sound)]->music_scale);
         stream->restart();
         if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0) return;
-        Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : synth::music_loop_frames * 1000 / synth::sample_rate);
+        if (Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : synth::music_loop_frames * 1000 / synth::sample_rate) < 0)
+            Mix_UnregisterAllEffects(ch);  // or the channel's next sound would come out as the tune
         return;
     }
     Mix_PlayChannel(ch, c, loop ? -1 : 0);

@@ -123,6 +123,13 @@ TEST_F(AudioFixture, TheMusicIsMadeAsItPlaysAndReachesTheOutputUntilMutedOrStopp
     audio->stop_sound(Sound::runner_2);
     out.next(4096);
     EXPECT_TRUE(silent(out.next(8192)));
+
+    // The channel the tune played on is free again and plays what it is given, not the tune.
+    const synth::Pcm pop = synth::synthesize(Sound::snd_pop);
+    ASSERT_TRUE(audio->sounding(audio->play(Sound::snd_pop, 0, true)));
+    const std::vector<std::int16_t> popped = out.next(44100);
+    const auto middle = pop.samples.begin() + static_cast<std::ptrdiff_t>(pop.samples.size() / 2);
+    EXPECT_TRUE(std::search(popped.begin(), popped.end(), middle, middle + 512) != popped.end());
     Mix_SetPostMix(nullptr, nullptr);
 }
 
