@@ -15,7 +15,7 @@ struct DrawCall {
     double x = 0, y = 0, x2 = 0, y2 = 0, xscale = 1, yscale = 1, angle = 0, alpha = 1;
     plk::Color tint = plk::white;
     const plk::BitmapFont* font = nullptr;  // owned by the game, which outlives the replay
-    std::string text;
+    std::string text{};
     plk::HAlign halign = plk::HAlign::left;
     plk::VAlign valign = plk::VAlign::top;
 };
@@ -28,42 +28,17 @@ public:
     }
     void draw_sprite(plk::Sprite s, int frame, double x, double y, double xs, double ys, double angle,
                      plk::Color tint, double alpha) override {
-        DrawCall c;
-        c.sprite = s;
-        c.frame = frame;
-        c.x = x;
-        c.y = y;
-        c.xscale = xs;
-        c.yscale = ys;
-        c.angle = angle;
-        c.tint = tint;
-        c.alpha = alpha;
-        calls_.push_back(std::move(c));
+        calls_.push_back({.sprite = s, .frame = frame, .x = x, .y = y, .xscale = xs, .yscale = ys,
+                          .angle = angle, .alpha = alpha, .tint = tint});
     }
     void fill_rect(double x1, double y1, double x2, double y2, plk::Color color, double alpha) override {
-        DrawCall c;
-        c.type = DrawCall::Type::rect;
-        c.x = x1;
-        c.y = y1;
-        c.x2 = x2;
-        c.y2 = y2;
-        c.tint = color;
-        c.alpha = alpha;
-        calls_.push_back(std::move(c));
+        calls_.push_back({.type = DrawCall::Type::rect, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .alpha = alpha,
+                          .tint = color});
     }
     void draw_text(const plk::BitmapFont& font, std::string_view text, double x, double y, plk::HAlign h,
                    plk::VAlign v, plk::Color color, double alpha) override {
-        DrawCall c;
-        c.type = DrawCall::Type::text;
-        c.font = &font;
-        c.text = std::string(text);
-        c.x = x;
-        c.y = y;
-        c.halign = h;
-        c.valign = v;
-        c.tint = color;
-        c.alpha = alpha;
-        calls_.push_back(std::move(c));
+        calls_.push_back({.type = DrawCall::Type::text, .x = x, .y = y, .alpha = alpha, .tint = color,
+                          .font = &font, .text = std::string(text), .halign = h, .valign = v});
     }
     plk::SurfaceId surface_create(int, int) override { return ++surface_calls_; }
     bool surface_exists(plk::SurfaceId) const override { return true; }

@@ -9,7 +9,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -19,11 +18,6 @@
 #include "bench/bench.hpp"
 #include "bench/capture_canvas.hpp"
 #include "runtime/sdl/software_canvas.hpp"
-
-namespace plkbench {
-double seconds(clockid_t clock);
-bool load_script(const std::string& path, plk::Script& out);
-}  // namespace plkbench
 
 namespace {
 
@@ -131,7 +125,7 @@ int frame(const std::vector<std::string>& args) {
     const int iterations = std::stoi(args[3]);
     const std::int64_t chosen = args.size() > 4 ? std::stoll(args[4]) : -1;
     plk::SimConfig config;
-    if (!load_script(args[0], config.script)) return 1;
+    if (!load_replay(args[0], config.script)) return 1;
     auto capture_owned = std::make_unique<CaptureCanvas>();
     CaptureCanvas* capture = capture_owned.get();
     config.image_canvas = std::move(capture_owned);

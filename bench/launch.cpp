@@ -21,8 +21,6 @@ extern char** environ;
 
 namespace plkbench {
 
-double seconds(clockid_t clock);
-
 int launch(const std::vector<std::string>& args) {
     std::string marker;
     std::size_t i = 0;

@@ -9,11 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/sim_runner.hpp"
@@ -28,25 +26,16 @@ double seconds(clockid_t clock) {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool load_script(const std::string& path, plk::Script& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "plinkora-bench: cannot read " << path << "\n";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+bool load_replay(const std::string& path, plk::Script& out) {
     std::string error;
-    if (!plk::parse_script(text.str(), out, error)) {
-        std::cerr << "plinkora-bench: " << path << ": " << error << "\n";
-        return false;
-    }
-    return true;
+    if (plk::load_script(path, out, error)) return true;
+    std::cerr << "plinkora-bench: " << error << "\n";
+    return false;
 }
 
 std::unique_ptr<plk::Simulation> make_sim(const std::string& replay) {
     plk::SimConfig config;
-    if (!load_script(replay, config.script)) return nullptr;
+    if (!load_replay(replay, config.script)) return nullptr;
     return std::make_unique<plk::Simulation>(std::move(config));
 }
 

@@ -7,12 +7,6 @@
 
 namespace plk {
 
-const BubbleKind& bubble_kind(Kind k) {
-    for (const BubbleKind& b : bubble_kinds)
-        if (b.kind == k) return b;
-    return bubble_kinds.front();
-}
-
 void GrowingBubble::on_create() {
     xscale = yscale = type.start_scale;
     image_speed = 0;

@@ -27,7 +27,6 @@ inline constexpr std::array<BubbleKind, 5> bubble_kinds{{
     {Kind::yellow_bubble, Sprite::spr_yellow_bubble, 0.2, true, 4, 5, {255, 255, 0}},
     {Kind::green_bubble, Sprite::spr_green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
 }};
-const BubbleKind& bubble_kind(Kind);
 
 // A row of a score-keyed table: used from `from` (inclusive) up to the next row's `from`.
 template <class T>

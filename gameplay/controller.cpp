@@ -8,6 +8,13 @@ void freeze_field(Game& g) {
     for (Kind k : field_kinds) g.freeze_kind(k);
 }
 
+void keep_best(Game& g) {
+    if (g.st.score > g.st.hscore) {
+        g.per().newscore = 1;
+        g.st.hscore = g.st.score;
+    }
+}
+
 void Controller::on_create() {
     st().score = 0;
     st().health = 50;
@@ -21,10 +28,7 @@ void Controller::on_end_step() {
     // second name entry.
     const bool ended = g.exists(Kind::explosion_g_o) || g.exists(Kind::game_over);
     if (st().health <= 0 && !ended) {
-        if (st().score > st().hscore) {
-            per().newscore = 1;
-            st().hscore = st().score;
-        }
+        keep_best(g);
         freeze_field(g);
         g.create(Kind::game_over, 320, 0);
         g.remove(*this);

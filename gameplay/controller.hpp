@@ -20,5 +20,7 @@ inline constexpr std::array<Kind, 9> field_kinds{
     Kind::orange_bubble, Kind::yellow_bubble, Kind::pop_burst, Kind::bomb_detonator,
 };
 void freeze_field(Game&);
+// A run's score that beats the best becomes the best and sets the new-best mark.
+void keep_best(Game&);
 
 }  // namespace plk

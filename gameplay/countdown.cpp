@@ -15,6 +15,8 @@ constexpr double enter_x = 557, centre_x = 241, leave_x = -128;
 
 }  // namespace
 
+void start_countdown(Game& g) { g.create(Kind::counter_controller, -391, g.scene_height() / 2 - 30); }
+
 void CounterController::on_create() {
     fadeout = 0;
     for (int k = 0; k < 5; ++k) set_timer(k, countdown_timers[static_cast<std::size_t>(k)]);

@@ -5,6 +5,9 @@
 
 namespace plk {
 
+// Makes the countdown's director, which stands off-screen.
+void start_countdown(Game&);
+
 class CounterController : public GameEntity {
 public:
     int fadeout = 0;  // 1 once the final delay has begun

@@ -3,6 +3,7 @@
 // the settings. Nothing of the game lives in globals, so several games can run side by side.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "assets/config/settings.hpp"
@@ -60,6 +61,12 @@ public:
     GameState& st() const { return game().st; }
     Persistent& per() const { return game().per(); }
 };
+
+// The registry entry of a kind made as a plain `T`.
+template <class T>
+KindSpec kind_of(Sprite sprite, int depth, bool persistent = false) {
+    return {[] { return std::make_unique<T>(); }, sprite, depth, persistent};
+}
 
 // Each subsystem registers its kinds (and their classes, sprites and depths).
 void register_gameplay_kinds(Game&);

@@ -8,14 +8,6 @@
 #include "gameplay/specials.hpp"
 
 namespace plk {
-namespace {
-
-template <class T>
-KindSpec kind_of(Sprite sprite, int depth, bool persistent = false) {
-    return {[] { return std::make_unique<T>(); }, sprite, depth, persistent};
-}
-
-}  // namespace
 
 void register_gameplay_kinds(Game& g) {
     g.register_kind(Kind::persistent, kind_of<Persistent>(Sprite::none, depth::field, true));

@@ -100,10 +100,7 @@ void Bomb::on_step() {
     if (!pointer_pressed_on(*this)) return;
     play_sound(g, Sound::snd_bomb);
     g.create(Kind::explosion_g_o, x, y);
-    if (st().score > st().hscore) {
-        per().newscore = 1;
-        st().hscore = st().score;
-    }
+    keep_best(g);
     g.remove(*this);
 }
 

@@ -20,10 +20,6 @@ void FlotingScore::on_draw(Canvas& c) {
     draw_plus_score(*this, c, code.text, game().fonts.*code.font);
 }
 
-void draw_plus_score(const FlotingScore& label, Canvas& c, std::string_view text) {
-    draw_plus_score(label, c, text, label.game().fonts.floatingfont);
-}
-
 void draw_plus_score(const FlotingScore& label, Canvas& c, std::string_view text,
                      const BitmapFont& font) {
     c.draw_text(font, text, label.x + 5, label.y, HAlign::left, VAlign::top, white, 1);

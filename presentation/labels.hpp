@@ -32,7 +32,6 @@ public:
 };
 
 // Draws a label text at (x + 5, y) of the label, white, opaque, left and top aligned.
-void draw_plus_score(const FlotingScore&, Canvas&, std::string_view text);
 void draw_plus_score(const FlotingScore&, Canvas&, std::string_view text, const BitmapFont&);
 
 // Creates a label at the point and gives it its code.

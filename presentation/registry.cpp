@@ -7,10 +7,9 @@
 namespace plk {
 
 void register_presentation_kinds(Game& g) {
-    g.register_kind(Kind::score_hud, {[] { return std::make_unique<ScoreHud>(); }, Sprite::none, depth::hud, false});
-    g.register_kind(Kind::floting_score, {[] { return std::make_unique<FlotingScore>(); }, Sprite::none, depth::label, false});
-    g.register_kind(Kind::sound_controller_on, {[] { return std::make_unique<SoundToggle>(); },
-                                                Sprite::spr_sound_controller_on, depth::toggle, false});
+    g.register_kind(Kind::score_hud, kind_of<ScoreHud>(Sprite::none, depth::hud));
+    g.register_kind(Kind::floting_score, kind_of<FlotingScore>(Sprite::none, depth::label));
+    g.register_kind(Kind::sound_controller_on, kind_of<SoundToggle>(Sprite::spr_sound_controller_on, depth::toggle));
 }
 
 }  // namespace plk

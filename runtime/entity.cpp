@@ -53,12 +53,14 @@ constexpr bool recycle_blocks = false;
 constexpr bool recycle_blocks = true;
 #endif
 
+std::size_t block_class(std::size_t size) { return (size + block_granule - 1) / block_granule; }
+bool recyclable(std::size_t k) { return recycle_blocks && k < block_classes && block_pool.alive; }
+
 }  // namespace
 
 void* Entity::operator new(std::size_t size) {
-    const std::size_t k = (size + block_granule - 1) / block_granule;
-    if (!recycle_blocks || k >= block_classes || !block_pool.alive) return ::operator new(k * block_granule);
-    if (FreeBlock* b = block_pool.free[k]) {
+    const std::size_t k = block_class(size);
+    if (FreeBlock* b = recyclable(k) ? block_pool.free[k] : nullptr) {
         block_pool.free[k] = b->next;
         return b;
     }
@@ -67,8 +69,8 @@ void* Entity::operator new(std::size_t size) {
 
 void Entity::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    const std::size_t k = (size + block_granule - 1) / block_granule;
-    if (!recycle_blocks || k >= block_classes || !block_pool.alive) {
+    const std::size_t k = block_class(size);
+    if (!recyclable(k)) {
         ::operator delete(p);
         return;
     }

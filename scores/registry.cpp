@@ -5,7 +5,7 @@ namespace plk {
 
 void register_scores_kinds(Game& g) {
     // Drawn over the screen's background and title art; the fades lie above it.
-    g.register_kind(Kind::HighScore, {[] { return std::make_unique<HighScore>(); }, Sprite::none, -50, false});
+    g.register_kind(Kind::HighScore, kind_of<HighScore>(Sprite::none, -50));
 }
 
 }  // namespace plk

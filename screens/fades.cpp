@@ -27,8 +27,7 @@ void perform_scene_change(Game& g, int code) {
 
 void request_scene(Game& g, int code, double fadeamount) {
     g.per().choose_action = code;
-    auto* cover = dynamic_cast<FadeIn*>(&g.create(Kind::fade_in, 0, 0));
-    if (cover) cover->fadeamount = fadeamount;
+    static_cast<FadeIn&>(g.create(Kind::fade_in, 0, 0)).fadeamount = fadeamount;
 }
 
 void FadeIn::on_create() {

@@ -1,6 +1,5 @@
 // Kinds of the scene flow and the title screen, and the scenes' start actions.
-#include <memory>
-
+#include "gameplay/countdown.hpp"
 #include "gameplay/persistent.hpp"
 #include "presentation/effects.hpp"
 #include "presentation/sound.hpp"
@@ -26,11 +25,6 @@ constexpr int depth_star = -32;
 constexpr int depth_title_bubble = -42;
 constexpr int depth_logo = -45;
 constexpr int depth_button = -48;
-
-template <class T>
-KindSpec kind_of(Sprite sprite, int depth, bool persistent = false) {
-    return {[] { return std::make_unique<T>(); }, sprite, depth, persistent};
-}
 
 }  // namespace
 
@@ -66,7 +60,7 @@ void run_scene_start(Game& g, const std::string& scene) {
         // The run begun here must not show a new-best mark left by an earlier run.
         p.newscore = 0;
         music_gain(g, 1);
-        g.create(Kind::counter_controller, -391, g.scene_height() / 2 - 30);
+        start_countdown(g);
         g.services().ads_load();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "gameplay/persistent.hpp"
 #include "presentation/sound.hpp"
+#include "screens/button_fade.hpp"
 #include "screens/scene_flow.hpp"
 
 namespace plk {
@@ -58,8 +59,7 @@ void MenuButton::on_press() {
 
 void MenuButton::on_step() {
     Game& g = game();
-    if (image_frame() == 1) image_alpha -= 0.1;
-    if (image_alpha < 0) g.remove(*this);
+    if (fade_after_press(*this)) g.remove(*this);
     // A pressed button that is also told to go loses 0.2 a step; the removal above does not
     // stop the rest of this step.
     if (destroybutton == 1) image_alpha -= 0.1;

@@ -1,8 +1,11 @@
 #include "screens/play_button.hpp"
 
+#include "gameplay/countdown.hpp"
+#include "gameplay/pause.hpp"
 #include "gameplay/persistent.hpp"
 #include "presentation/sound.hpp"
 #include "presentation/sound_toggle.hpp"
+#include "screens/button_fade.hpp"
 #include "screens/menu_buttons.hpp"
 
 namespace plk {
@@ -29,19 +32,15 @@ void PlayButton::on_press() {
     });
     for (const MenuMember& m : menu_members)
         g.each_as<MenuButton>(m.kind, [](MenuButton& b) { b.destroybutton = 1; });
-    g.each(Kind::sound_controller_on, [](Entity& e) {
-        if (auto* toggle = dynamic_cast<SoundToggle*>(&e)) toggle->destroybutton = 1;
-    });
+    g.each_as<SoundToggle>(Kind::sound_controller_on, [](SoundToggle& t) { t.destroybutton = 1; });
     touch = 1;
-    g.create(Kind::counter_controller, -391, g.scene_height() / 2 - 30);
+    start_countdown(g);
 }
 
 void PlayButton::on_end_step() {
-    if (image_frame() != 1) return;
-    image_alpha -= 0.1;
-    if (image_alpha >= 0) return;
+    if (!fade_after_press(*this)) return;
     Game& g = game();
-    g.create(Kind::pause, 250, 48);
+    g.create(Kind::pause, pause_button_x, pause_button_y);
     g.create(Kind::controller, 0, 0);
     g.unfreeze_kind(Kind::bubble);
     g.remove(*this);

@@ -12,36 +12,7 @@ PLK_PACKAGES=(
   xvfb xauth                    # tests that need a display
 )
 
-plk_missing_packages() {
-  local missing=()
-  for p in "${PLK_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  echo "${missing[@]}"
-}
-
-plk_install() {
-  local missing
-  missing=$(plk_missing_packages)
-  [ -z "$missing" ] && return 0
-  echo "Installing: $missing"
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
-  # shellcheck disable=SC2086
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null
-}
-
-plk_build() {
-  local dir=$1 type=$2; shift 2
-  cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
-  cmake --build "$PLK_ROOT/$dir" -j"$(nproc)"
-}
-
-# ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa)
-PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
-
+# Installs those of the given packages that are not installed yet.
 plk_apt_install() {
   local missing=()
   for p in "$@"; do
@@ -54,6 +25,20 @@ plk_apt_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
 }
+
+plk_install() {
+  plk_apt_install "${PLK_PACKAGES[@]}"
+}
+
+plk_build() {
+  local dir=$1 type=$2; shift 2
+  cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  cmake --build "$PLK_ROOT/$dir" -j"$(nproc)"
+}
+
+# ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa)
+PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {
   plk_apt_install "${PLK_WEB_PACKAGES[@]}"

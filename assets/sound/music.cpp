@@ -33,22 +33,25 @@ constexpr int melody[bars][8] = {
     {86, -1, -1, -1, 0, 0, 0, 0},
 };
 
-int at(float seconds) { return static_cast<int>(seconds * rate + 0.5f); }
-
 enum class Kind { bass, chord, lead, kick, snare, hat };
 
 struct Note {
     Kind kind;
     int start = 0, frames = 0;  // in the loop
     float hz = 0, gain = 0, pan = 0;
-    float hold = 0;   // seconds before the release (pitched notes); the hat's length
+    float hold = 0;   // seconds before the release (pitched notes); a drum hit's length
     float decay = 0;  // the envelope's time constant
     std::uint32_t seed = 1;
 };
 
 // A pitched note's envelope reaches zero 40 ms after its hold.
 Note pitched(Kind kind, float start, float hold, float hz, float gain, float pan, float decay) {
-    return {kind, at(start), at(hold + 0.04f), hz, gain, pan, hold, decay};
+    return {kind, samples_for(start), samples_for(hold + 0.04f), hz, gain, pan, hold, decay};
+}
+
+// A drum hit's envelope fades out to zero over its length.
+Note hit(Kind kind, float start, float length, float gain, float pan, float decay) {
+    return {kind, samples_for(start), samples_for(length), 0, gain, pan, length, decay};
 }
 
 std::vector<Note> compose() {
@@ -71,11 +74,11 @@ std::vector<Note> compose() {
                 // A soft echo on the other side.
                 notes.push_back(pitched(Kind::lead, when + 3 * eighth, hold, midi_hz(static_cast<float>(n)), 0.06f, 0.45f, 0.25f));
             }
-            if (e == 0 || e == 4 || (e == 7 && b % 4 == 3)) notes.push_back({Kind::kick, at(when), at(0.28f), 0, 0.55f, 0});
-            if (e == 2 || e == 6) notes.push_back({Kind::snare, at(when), at(0.18f), 0, 0.3f, 0.1f});
+            if (e == 0 || e == 4 || (e == 7 && b % 4 == 3)) notes.push_back(hit(Kind::kick, when, 0.28f, 0.55f, 0, 0.07f));
+            if (e == 2 || e == 6) notes.push_back(hit(Kind::snare, when, 0.18f, 0.3f, 0.1f, 0.045f));
             // Hi-hat on every eighth, the off-beats a little louder.
             const float len = e == 7 ? 0.12f : 0.035f;
-            notes.push_back({Kind::hat, at(when), at(len), 0, e % 2 ? 0.12f : 0.07f, 0.35f, len, len / 3});
+            notes.push_back(hit(Kind::hat, when, len, e % 2 ? 0.12f : 0.07f, 0.35f, len / 3));
         }
     }
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
@@ -97,14 +100,11 @@ struct MusicStream::Voice {
     Phase p, q;
     LowPass lp;
     Decay amp, second;
-    Noise noise{1};
+    Noise noise;
 
-    explicit Voice(const Note& n) : note(&n), noise(n.seed) {
-        switch (n.kind) {
-            case Kind::kick: amp = Decay(0.07f), second = Decay(0.03f); break;
-            case Kind::snare: amp = Decay(0.045f), second = Decay(0.03f); break;
-            default: amp = Decay(n.decay); break;
-        }
+    explicit Voice(const Note& n) : note(&n), amp(n.decay), noise(n.seed) {
+        // The kick's falling pitch and the snare's fading tone.
+        if (n.kind == Kind::kick || n.kind == Kind::snare) second = Decay(0.03f);
     }
     bool done() const { return played >= note->frames; }
 
@@ -113,11 +113,11 @@ struct MusicStream::Voice {
         const float t = static_cast<float>(played++) / rate;
         switch (n.kind) {
             case Kind::kick: {
-                const float env = std::min(1.f, t / 0.002f) * amp.next() * std::max(0.f, 1 - t / 0.28f);
+                const float env = std::min(1.f, t / 0.002f) * amp.next() * std::max(0.f, 1 - t / n.hold);
                 return sine(p.step(45 + 110 * second.next())) * env * n.gain;
             }
             case Kind::snare: {
-                const float env = std::min(1.f, t / 0.001f) * amp.next() * std::max(0.f, 1 - t / 0.18f);
+                const float env = std::min(1.f, t / 0.001f) * amp.next() * std::max(0.f, 1 - t / n.hold);
                 const float x = noise.next();
                 return ((x - lp(x, 1500)) * 0.7f + 0.4f * sine(p.step(190)) * second.next()) * env * n.gain;
             }

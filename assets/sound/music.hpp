@@ -36,9 +36,9 @@ public:
     // The same without scaling or rounding, one channel each.
     void mix(float* left, float* right, int frames);
 
+private:
     struct Voice;
 
-private:
     float scale_;
     int pos_ = 0;          // frame within the loop
     std::size_t next_ = 0; // next note to start

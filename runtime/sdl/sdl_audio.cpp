@@ -62,7 +62,7 @@ void SdlAudio::wait_until_ready() {
 }
 
 bool SdlAudio::sounding(PlayHandle handle) const {
-    for (const Waiting& w : waiting_)
+    for (const Voice& w : waiting_)
         if (w.handle == handle) return true;
     return volume_of(handle) >= 0;
 }
@@ -114,8 +114,10 @@ void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, do
         // The channel is silent here, so no effect is using its stream. SDL_mixer drops the
         // effect itself when the channel stops. A single play lasts one pass of the tune.
         auto& stream = streams_[static_cast<std::size_t>(ch)];
-        if (!stream) stream = std::make_unique<synth::MusicStream>(slots_[index_of(sound)]->music_scale);
-        stream->restart();
+        if (stream)
+            stream->restart();
+        else
+            stream = std::make_unique<synth::MusicStream>(slots_[index_of(sound)]->music_scale);
         if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0) return;
         if (Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : synth::music_loop_frames * 1000 / synth::sample_rate) < 0)
             Mix_UnregisterAllEffects(ch);  // or the channel's next sound would come out as the tune
@@ -137,7 +139,7 @@ PlayHandle SdlAudio::play(Sound sound, int priority, bool loop) {
 
 void SdlAudio::update() {
     if (!open_ || waiting_.empty()) return;
-    std::erase_if(waiting_, [&](const Waiting& w) {
+    std::erase_if(waiting_, [&](const Voice& w) {
         if (!chunk(w.sound)) return false;
         start(w.handle, w.sound, w.priority, true, w.gain);
         return true;
@@ -153,7 +155,7 @@ void SdlAudio::set_sound_gain(Sound sound, double gain) {
 
 void SdlAudio::set_play_gain(PlayHandle handle, double gain) {
     if (!open_) return;
-    for (Waiting& w : waiting_)
+    for (Voice& w : waiting_)
         if (w.handle == handle) w.gain = gain;
     for (int ch = 0; ch < channels; ++ch) {
         Voice& v = voices_[static_cast<std::size_t>(ch)];
@@ -169,7 +171,7 @@ void SdlAudio::set_play_gain(PlayHandle handle, double gain) {
 void SdlAudio::set_play_pitch(PlayHandle, double) {}
 
 void SdlAudio::stop_sound(Sound sound) {
-    std::erase_if(waiting_, [&](const Waiting& w) { return w.sound == sound; });
+    std::erase_if(waiting_, [&](const Voice& w) { return w.sound == sound; });
     if (!open_) return;
     for (int ch = 0; ch < channels; ++ch)
         if (voices_[static_cast<std::size_t>(ch)].sound == sound && Mix_Playing(ch)) Mix_HaltChannel(ch);

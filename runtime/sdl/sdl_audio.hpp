@@ -66,12 +66,6 @@ private:
         int priority = 0;
         double gain = 1;
     };
-    struct Waiting {
-        PlayHandle handle = no_play;
-        Sound sound = Sound::runner_2;
-        int priority = 0;
-        double gain = 1;
-    };
 
     Mix_Chunk* chunk(Sound);
     int free_channel(int priority);
@@ -84,7 +78,7 @@ private:
     // The music's place in the tune, one per channel that has played it; used by the audio
     // thread only while the channel plays it.
     std::array<std::unique_ptr<synth::MusicStream>, channels> streams_{};
-    std::vector<Waiting> waiting_;
+    std::vector<Voice> waiting_;  // looping plays whose sound is not ready yet
     PlayHandle next_handle_ = 1;
     std::atomic<bool> quit_{false};
     std::thread worker_;

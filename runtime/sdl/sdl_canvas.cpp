@@ -70,20 +70,16 @@ void SdlCanvas::drop_art() {
 }
 
 void SdlCanvas::drop_targets() {
-    for (SDL_Texture*& t : field_) {
-        SDL_DestroyTexture(t);
-        t = nullptr;
-    }
+    SDL_DestroyTexture(field_);
+    field_ = nullptr;
     have_frame_ = false;
 }
 
-bool SdlCanvas::ensure_field_targets() {
-    for (SDL_Texture*& t : field_) {
-        if (t) continue;
-        t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
-        if (!t) return false;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-    }
+bool SdlCanvas::ensure_field_target() {
+    if (field_) return true;
+    field_ = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
+    if (!field_) return false;
+    SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_NONE);
     return true;
 }
 
@@ -140,8 +136,8 @@ void SdlCanvas::begin_frame() {
             for (SDL_Texture* t : frames_[s]) SDL_DestroyTexture(t);
             frames_[s].clear();
         }
-    if (!ensure_field_targets()) return;
-    SDL_SetRenderTarget(renderer_, field_[static_cast<std::size_t>(front_)]);
+    if (!ensure_field_target()) return;
+    SDL_SetRenderTarget(renderer_, field_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawing_ = true;
@@ -163,7 +159,7 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     if (have_frame_) {
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
-        SDL_RenderCopyF(renderer_, field_[static_cast<std::size_t>(front_)], nullptr, &dest);
+        SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
     }
     if (overlay) {
         offset_x_ = box_.x;
@@ -207,8 +203,6 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, to_byte(alpha));
     SDL_RenderFillRectF(renderer_, &r);
 }
-
-double SdlCanvas::ready_line_height(double size) const { return art::line_height(size * box_.density) / box_.density; }
 
 double SdlCanvas::ready_text_width(double size, std::string_view text) {
     const double pixel_size = size * box_.density;
@@ -280,7 +274,7 @@ void SdlCanvas::surface_copy_frame(SurfaceId id) {
     int sw = 0, sh = 0;
     SDL_QueryTexture(it->second.texture, nullptr, nullptr, &sw, &sh);
     const SDL_Rect from{0, 0, std::min(sw, field_w_), std::min(sh, field_h_)};
-    SDL_RenderCopy(renderer_, field_[static_cast<std::size_t>(front_)], &from, &from);
+    SDL_RenderCopy(renderer_, field_, &from, &from);
     SDL_SetRenderTarget(renderer_, previous);
 }
 
@@ -313,7 +307,7 @@ bool SdlCanvas::read_field(std::vector<std::uint8_t>& rgba, int& width, int& hei
     height = field_h_;
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, field_[static_cast<std::size_t>(front_)]);
+    SDL_SetRenderTarget(renderer_, field_);
     const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
     SDL_SetRenderTarget(renderer_, previous);
     return rc == 0;

@@ -3,11 +3,10 @@
 // or the software renderer on a surface for screenshots. Images are rasterised from their
 // recipes at the output's density the first time they are drawn, and made anew when the
 // density changes, so art stays crisp at any window size. The field is drawn into its own
-// target (two, alternating, so that the last finished frame can always be copied) and then
-// letterboxed into the window.
+// target (kept until the next frame begins, so that the last finished frame can be copied)
+// and then letterboxed into the window.
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,7 +51,6 @@ public:
 
     // Width in field units of a text in the ready-made face at `size` field units.
     double ready_text_width(double size, std::string_view text);
-    double ready_line_height(double size) const;
 
     const Letterbox& letterbox() const { return box_; }
     double density() const { return box_.density; }
@@ -73,7 +71,7 @@ private:
     void update_density();
     void drop_art();
     void drop_targets();
-    bool ensure_field_targets();
+    bool ensure_field_target();
     SDL_Texture* frame_texture(Sprite, int frame);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
@@ -86,8 +84,7 @@ private:
     int field_w_ = 0, field_h_ = 0;  // pixels
     // The field image: drawn each frame and kept until the next one begins, so the last frame
     // shown can be copied (the pause's still) from anywhere outside the draw phase.
-    std::array<SDL_Texture*, 1> field_{};
-    int front_ = 0;
+    SDL_Texture* field_ = nullptr;
     bool drawing_ = false;
     bool have_frame_ = false;
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target

@@ -2,7 +2,6 @@
 // Platform services of the desktop game: identity, clock, the per-user save area, the browser
 // and the in-game name dialog. Desktop systems have no ads, and Linux no leaderboard service.
 #include <filesystem>
-#include <optional>
 
 #include "runtime/input.hpp"
 #include "runtime/sdl/name_dialog.hpp"

@@ -44,7 +44,6 @@ void Session::step() {
         record_->flush();
     }
     engine_.step(events);
-    pending_.clear();
 }
 
 }  // namespace plk

@@ -4,14 +4,15 @@
 
 #include <cmath>
 
+#include "runtime/color.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 
 namespace plk {
 
 std::unique_ptr<ImageCanvas> make_software_canvas(double density) {
     if (!(density > 0) || density > 8) return nullptr;
-    const int w = static_cast<int>(std::lround(480 * density));
-    const int h = static_cast<int>(std::lround(800 * density));
+    const int w = static_cast<int>(std::lround(view_width * density));
+    const int h = static_cast<int>(std::lround(view_height * density));
     // The software renderer needs no video subsystem, so this works with no display at all.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/sdl/event_translator.hpp"
 #include "runtime/sdl/finger_slots.hpp"
 #include "runtime/sdl/letterbox.hpp"
+#include "tests/desktop/sdl_events.hpp"
 
 namespace plk {
 namespace {
@@ -88,32 +89,9 @@ TEST(FingerSlots, AnEleventhFingerGetsNoSlot) {
     EXPECT_EQ(s.down(99).slot, 4);
 }
 
-SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
-SDL_Event key(SDL_Keycode k, Uint16 mod = 0) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    e.key.keysym.mod = mod;
-    return e;
-}
+using test::finger;
+using test::key;
+using test::mouse;
 
 SDL_Event window_event(Uint8 what) {
     SDL_Event e{};

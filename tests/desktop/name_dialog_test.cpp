@@ -15,6 +15,7 @@
 #include "runtime/sdl/name_dialog_model.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"
+#include "tests/desktop/sdl_events.hpp"
 
 namespace plk {
 namespace {
@@ -85,12 +86,8 @@ TEST(NameDialogModel, KeepsOneLineOfWellFormedText) {
     EXPECT_EQ(m.text(), "abc");  // composition is shown, not yet text
 }
 
-SDL_Event key(SDL_Keycode k) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    return e;
-}
+using test::key;
+using test::mouse;
 
 SDL_Event text(const char* utf8) {
     SDL_Event e{};
@@ -100,12 +97,7 @@ SDL_Event text(const char* utf8) {
 }
 
 SDL_Event click(double field_x, double field_y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<Sint32>(field_x);
-    e.button.y = static_cast<Sint32>(field_y);
-    return e;
+    return mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(field_x), static_cast<int>(field_y));
 }
 
 struct DialogFixture : ::testing::Test {

@@ -19,30 +19,18 @@
 #include "runtime/sdl/event_translator.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"
+#include "tests/desktop/sdl_events.hpp"
+#include "tests/scratch_files.hpp"
 
 namespace plk {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "plinkora-replay-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::ScratchDir;
+using test::finger;
+using test::mouse;
+using test::slurp;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -67,30 +55,12 @@ int run(const std::string& command) {
 const fs::path sim = PLINKORA_SIM;
 const fs::path game_binary = sim.parent_path() / "plinkora";
 
-SDL_Event button(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event touch(Uint32 type, SDL_FingerID id, float x, float y) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = x;
-    e.tfinger.y = y;
-    return e;
-}
-
 TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
-    TempDir t;
-    fs::create_directories(t.path / "save");
+    ScratchDir t;
+    fs::create_directories(t.path() / "save");
     RecordingCanvas canvas;
     RecordingAudio audio;
-    SdlServices services(Settings{}.game_id, t.path / "save");
+    SdlServices services(Settings{}.game_id, t.path() / "save");
     const std::uint64_t seed = 20261223;
     Game game(Platform{canvas, audio, services}, seed);
     std::ostringstream record;
@@ -113,21 +83,21 @@ TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
     };
     for (int f = 0; f < frames; ++f) {
         // The play button, then taps with the mouse and two fingers all over the field.
-        if (f == 200 || f == 205) feed(button(SDL_MOUSEBUTTONDOWN, 60 + 240, 470));
-        if (f == 202 || f == 207) feed(button(SDL_MOUSEBUTTONUP, 60 + 240, 470));
+        if (f == 200 || f == 205) feed(mouse(SDL_MOUSEBUTTONDOWN, 60 + 240, 470));
+        if (f == 202 || f == 207) feed(mouse(SDL_MOUSEBUTTONUP, 60 + 240, 470));
         if (f > 360 && f % 4 == 0) {
             const int k = f / 4;
-            feed(button(SDL_MOUSEBUTTONDOWN, 60 + 40 + (k * 97) % 400, 120 + (k * 61) % 640));
-            feed(touch(SDL_FINGERDOWN, 900 + k, ((k * 37) % 100) / 100.0f, ((k * 53) % 100) / 100.0f));
-            feed(touch(SDL_FINGERDOWN, 7, 0.3f + (k % 5) * 0.1f, 0.2f + (k % 7) * 0.1f));
+            feed(mouse(SDL_MOUSEBUTTONDOWN, 60 + 40 + (k * 97) % 400, 120 + (k * 61) % 640));
+            feed(finger(SDL_FINGERDOWN, 900 + k, ((k * 37) % 100) / 100.0f, ((k * 53) % 100) / 100.0f));
+            feed(finger(SDL_FINGERDOWN, 7, 0.3f + (k % 5) * 0.1f, 0.2f + (k % 7) * 0.1f));
         }
         if (f > 360 && f % 4 == 2) {
             const int k = f / 4;
-            feed(button(SDL_MOUSEBUTTONUP, 0, 0));
-            feed(touch(SDL_FINGERUP, 900 + k, 0, 0));
-            feed(touch(SDL_FINGERUP, 7, 0, 0));
+            feed(mouse(SDL_MOUSEBUTTONUP, 0, 0));
+            feed(finger(SDL_FINGERUP, 900 + k, 0, 0));
+            feed(finger(SDL_FINGERUP, 7, 0, 0));
         }
-        if (f == 701) feed(button(SDL_MOUSEBUTTONDOWN, 10, 400));  // on the bar: presses nothing
+        if (f == 701) feed(mouse(SDL_MOUSEBUTTONDOWN, 10, 400));  // on the bar: presses nothing
         session.step();
         live.push_back({game.st.score, game.st.health});
     }
@@ -137,11 +107,11 @@ TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
     Script parsed;
     std::string error;
     ASSERT_TRUE(parse_script(script, parsed, error)) << error;
-    std::ofstream(t.path / "session.txt") << script;
-    ASSERT_EQ(run(sim.string() + " --frames " + std::to_string(frames) + " --input " + (t.path / "session.txt").string() +
-                  " --trace " + (t.path / "trace.jsonl").string()),
+    std::ofstream(t.path() / "session.txt") << script;
+    ASSERT_EQ(run(sim.string() + " --frames " + std::to_string(frames) + " --input " + (t.path() / "session.txt").string() +
+                  " --trace " + (t.path() / "trace.jsonl").string()),
               0);
-    const auto trace = lines(read(t.path / "trace.jsonl"));
+    const auto trace = lines(slurp(t.path() / "trace.jsonl"));
     ASSERT_EQ(trace.size(), static_cast<std::size_t>(frames));
     long long best = 0;
     for (int f = 0; f < frames; ++f) {
@@ -157,33 +127,33 @@ TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
 }
 
 struct Binary : ::testing::Test {
-    TempDir t;
+    ScratchDir t;
     void SetUp() override {
         if (!fs::exists(game_binary)) GTEST_SKIP() << "the game binary is not built";
     }
     std::string env() const {
         // A fresh save area, and no sound device needed.
-        return "env HOME=" + t.path.string() + " XDG_DATA_HOME=" + (t.path / "data").string() + " SDL_AUDIODRIVER=dummy ";
+        return "env HOME=" + t.path().string() + " XDG_DATA_HOME=" + (t.path() / "data").string() + " SDL_AUDIODRIVER=dummy ";
     }
 };
 
 TEST_F(Binary, ArgumentsAndNoDisplay) {
     EXPECT_EQ(run(game_binary.string() + " --help > /dev/null"), 0);
-    EXPECT_EQ(run(game_binary.string() + " --version > " + (t.path / "v").string()), 0);
-    EXPECT_EQ(read(t.path / "v"), std::string("plinkora ") + PLINKORA_VERSION + "\n");
+    EXPECT_EQ(run(game_binary.string() + " --version > " + (t.path() / "v").string()), 0);
+    EXPECT_EQ(slurp(t.path() / "v"), std::string("plinkora ") + PLINKORA_VERSION + "\n");
     for (const char* bad : {"--frames", "--frames 12x", "--frames -1", "--replay", "--bogus", "--record"}) {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(run(game_binary.string() + " " + bad + " 2> " + (t.path / "err").string()), 2);
-        EXPECT_EQ(lines(read(t.path / "err")).size(), 1u);
+        EXPECT_EQ(run(game_binary.string() + " " + bad + " 2> " + (t.path() / "err").string()), 2);
+        EXPECT_EQ(lines(slurp(t.path() / "err")).size(), 1u);
     }
-    std::ofstream(t.path / "broken.txt") << "seed 3\n10 press 1 2 3 4\n";
-    EXPECT_EQ(run(game_binary.string() + " --replay " + (t.path / "broken.txt").string() + " 2> " + (t.path / "err").string()), 2);
-    EXPECT_NE(read(t.path / "err").find("line 2"), std::string::npos);
+    std::ofstream(t.path() / "broken.txt") << "seed 3\n10 press 1 2 3 4\n";
+    EXPECT_EQ(run(game_binary.string() + " --replay " + (t.path() / "broken.txt").string() + " 2> " + (t.path() / "err").string()), 2);
+    EXPECT_NE(slurp(t.path() / "err").find("line 2"), std::string::npos);
 
     EXPECT_EQ(run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + env() + game_binary.string() +
-                  " --frames 5 2> " + (t.path / "err").string()),
+                  " --frames 5 2> " + (t.path() / "err").string()),
               1);
-    EXPECT_NE(read(t.path / "err").find("plinkora: no display"), std::string::npos);
+    EXPECT_NE(slurp(t.path() / "err").find("plinkora: no display"), std::string::npos);
 }
 
 TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
@@ -195,16 +165,16 @@ TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
         "400 press 120 300\n400 press 300 500 3\n402 release\n402 release 3\n"
         "450 key escape\n460 focus lost\n461 focus gained\n"
         "500 press 240 400\n501 move 250 410\n502 release\n";
-    std::ofstream(t.path / "in.txt") << script;
-    const std::string cmd = env() + game_binary.string() + " --frames 600 --replay " + (t.path / "in.txt").string() +
-                            " --record " + (t.path / "out.txt").string();
+    std::ofstream(t.path() / "in.txt") << script;
+    const std::string cmd = env() + game_binary.string() + " --frames 600 --replay " + (t.path() / "in.txt").string() +
+                            " --record " + (t.path() / "out.txt").string();
     ASSERT_EQ(run(cmd), 0);
     // The recording holds the replayed input, stamped to the same frames.
-    EXPECT_EQ(lines(read(t.path / "out.txt")), lines(script));
+    EXPECT_EQ(lines(slurp(t.path() / "out.txt")), lines(script));
     // And the simulator makes the same trace from either.
-    ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path / "in.txt").string() + " --trace " + (t.path / "a").string()), 0);
-    ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path / "out.txt").string() + " --trace " + (t.path / "b").string()), 0);
-    EXPECT_EQ(read(t.path / "a"), read(t.path / "b"));
+    ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "in.txt").string() + " --trace " + (t.path() / "a").string()), 0);
+    ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "out.txt").string() + " --trace " + (t.path() / "b").string()), 0);
+    EXPECT_EQ(slurp(t.path() / "a"), slurp(t.path() / "b"));
 }
 
 }  // namespace

@@ -10,38 +10,29 @@
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/settings_store.hpp"
+#include "tests/scratch_files.hpp"
 
 namespace plk {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "plinkora-desktop-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using test::ScratchDir;
 
 TEST(SaveArea, SettingsFileLivesInThePrefPathUnderTheUsersDataHome) {
-    TempDir home;
+    ScratchDir home;
     const char* old_home = std::getenv("HOME");
     const char* old_xdg = std::getenv("XDG_DATA_HOME");
     const std::string saved_home = old_home ? old_home : "", saved_xdg = old_xdg ? old_xdg : "";
-    setenv("HOME", home.path.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     const fs::path dir = pref_path();
     if (old_home) setenv("HOME", saved_home.c_str(), 1);
     if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
 
     ASSERT_FALSE(dir.empty());
-    EXPECT_EQ(fs::weakly_canonical(dir), fs::weakly_canonical(home.path / "data" / "Plinkora" / "Plinkora"));
+    EXPECT_EQ(fs::weakly_canonical(dir), fs::weakly_canonical(home.path() / "data" / "Plinkora" / "Plinkora"));
     EXPECT_TRUE(fs::is_directory(dir));  // made on first use
 
     SdlServices services(48151623, dir);
@@ -69,8 +60,8 @@ TEST(SaveArea, ClockCountsDaysSince1899) {
 }
 
 TEST(DataDir, OverrideThenNextToTheExecutableThenInstalled) {
-    TempDir t;
-    const fs::path override_dir = t.path / "override", prefix = t.path / "prefix";
+    ScratchDir t;
+    const fs::path override_dir = t.path() / "override", prefix = t.path() / "prefix";
     const fs::path exe = prefix / "bin" / "plinkora", beside = prefix / "share" / "plinkora";
     auto place_font = [](const fs::path& dir) {
         fs::create_directories(dir / "fonts");

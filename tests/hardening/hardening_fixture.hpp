@@ -12,9 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,21 +24,17 @@
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
+#include "tests/scratch_files.hpp"
 
 namespace plk::hardening {
 
 namespace fs = std::filesystem;
 using Table = std::array<std::array<std::string, 2>, 10>;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void spit(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::file_keys;
+using test::SaveDirTest;
+using test::slurp;
+using test::spit;
 
 inline std::string cell_default(std::size_t row, std::size_t column) {
     return std::string(column == 0 ? default_hs_name : default_hs_scores[row]);
@@ -283,26 +277,5 @@ inline Table deserialise(const std::string& text) {
         }
     return t;
 }
-
-class SaveDirTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string templ = (fs::path(::testing::TempDir()) / "plk-hardening-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        file = dir / "Plinkora.ini";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    // Empties the save directory, for a case that starts again from nothing.
-    void clear_dir() {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
-    }
-
-    fs::path dir, file;
-};
 
 }  // namespace plk::hardening

@@ -9,31 +9,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// Every line of a settings file as "section/key" -> decoded value; a line that is neither a
-// header nor a decodable key shows up as a "bad line".
-std::map<std::string, std::string> file_keys(const fs::path& p) {
-    std::map<std::string, std::string> out;
-    const std::string text = slurp(p);
-    std::string section;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            section = line.substr(1, line.size() - 2);
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        std::string value;
-        if (eq != std::string::npos && decode_value(line.substr(eq + 1), value))
-            out[section + "/" + line.substr(0, eq)] = value;
-        else
-            out["bad line/" + line] = "";
-    }
-    return out;
-}
-
 std::map<std::string, std::string> expected_keys(const Table& t, const std::string& init, const std::string& date) {
     const std::string key = std::to_string(Settings{}.game_id);
     std::map<std::string, std::string> out = {{"check/init", init}, {"check/date", date}};

@@ -46,6 +46,14 @@ private:
 
 bool renamed(const std::vector<std::string>& log) { return std::count(log.begin(), log.end(), "rename") > 0; }
 
+// A file system whose step `at` fails, once or from then on.
+FaultyOps failing_at(Fault fault, int at) {
+    FaultyOps ops;
+    ops.mode = fault == Fault::once ? FaultyOps::Mode::once : FaultyOps::Mode::forever;
+    ops.fail_at = at;
+    return ops;
+}
+
 class SaveFaults : public SaveDirTest {
 protected:
     // The saved table the game starts from in every case.
@@ -60,6 +68,17 @@ protected:
         const int saves = save_events(s);
         EXPECT_NE(s.game().st.g_HighScoreShowInsert, 1) << "the entry was not made in the answer's frame";
         return saves;
+    }
+
+    // A launch over `dir` in a child process that dies before save step `at`; false when the
+    // child ended in any other way.
+    bool launch_dying_at(int at) {
+        const auto out = in_child([&] {
+            DyingOps ops(at);
+            boot(dir, &ops);
+            return std::string();
+        });
+        return out.has_value();
     }
 };
 
@@ -98,9 +117,7 @@ TEST_F(SaveFaults, ANewEntryFailingAtAnyStepLeavesTheOldTableOrTheNew) {
                 const auto rename_step = std::find(counting.log.begin(), counting.log.end(), "rename") - counting.log.begin() + 1;
                 took_new = at > rename_step;
             } else {
-                FaultyOps ops;
-                ops.mode = fault == Fault::once ? FaultyOps::Mode::once : FaultyOps::Mode::forever;
-                ops.fail_at = at;
+                FaultyOps ops = failing_at(fault, at);
                 auto sim = boot(dir, &ops);
                 const int saves = new_entry(*sim, "Newcomer");
                 took_new = renamed(ops.log);
@@ -148,15 +165,9 @@ TEST_F(SaveFaults, AFirstLaunchFailingAtAnyStepIsCompletedByTheNext) {
             SCOPED_TRACE(testing::Message() << "step " << at << " of " << steps << " " << name_of(fault));
             clear_dir();
             if (fault == Fault::crash) {
-                ASSERT_TRUE(in_child([&] {
-                    DyingOps ops(at);
-                    boot(dir, &ops);
-                    return std::string();
-                }));
+                ASSERT_TRUE(launch_dying_at(at));
             } else {
-                FaultyOps ops;
-                ops.mode = fault == Fault::once ? FaultyOps::Mode::once : FaultyOps::Mode::forever;
-                ops.fail_at = at;
+                FaultyOps ops = failing_at(fault, at);
                 auto sim = boot(dir, &ops);
                 EXPECT_EQ(table_of(*sim), default_table());
                 EXPECT_EQ(sim->game().st.highscores.size(), 10);
@@ -193,15 +204,9 @@ TEST_F(SaveFaults, ARepairFailingAtAnyStepIsRedoneByTheNextLaunch) {
             clear_dir();
             spit(file, damaged);
             if (fault == Fault::crash) {
-                ASSERT_TRUE(in_child([&] {
-                    DyingOps ops(at);
-                    boot(dir, &ops);
-                    return std::string();
-                }));
+                ASSERT_TRUE(launch_dying_at(at));
             } else {
-                FaultyOps ops;
-                ops.mode = fault == Fault::once ? FaultyOps::Mode::once : FaultyOps::Mode::forever;
-                ops.fail_at = at;
+                FaultyOps ops = failing_at(fault, at);
                 EXPECT_EQ(table_of(*boot(dir, &ops)), repaired);
             }
             EXPECT_EQ(table_of(*boot(dir)), repaired);

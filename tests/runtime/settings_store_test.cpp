@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/scratch_files.hpp"
 
 namespace plk {
 namespace {
@@ -25,28 +26,11 @@ std::string numbered(const char* prefix, std::size_t n) {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::slurp;
+using test::spit;
 
-void spit(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class SettingsStore : public ::testing::Test {
+class SettingsStore : public test::SaveDirTest {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::path(::testing::TempDir()) / "plk-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        file = dir / "Plinkora.ini";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     // Names of everything in the directory but the settings file itself (temp files, strays).
     std::vector<std::string> strays() const {
         std::vector<std::string> out;
@@ -54,7 +38,6 @@ protected:
             if (e.path() != file) out.push_back(e.path().filename().string());
         return out;
     }
-    fs::path dir, file;
 };
 
 // Texts that would break a naive line format: each must come back byte for byte.

@@ -97,6 +97,12 @@ Table custom_table() {
     return t;
 }
 
+// Stores `t` through the game's own save, as a finished entry would.
+void save_table(Simulation& sim, const Table& t) {
+    sim.game().st.g_HighScoreTable = t;
+    SaveHighScore(sim.game());
+}
+
 TEST_F(ScoresTest, HandEditsResetOnlyTheCellsWhoseCopiesDisagree) {
     struct Case {
         const char* what;
@@ -115,9 +121,7 @@ TEST_F(ScoresTest, HandEditsResetOnlyTheCellsWhoseCopiesDisagree) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
-        launch();
-        st().g_HighScoreTable = custom_table();
-        SaveHighScore(game());
+        save_table(launch(), custom_table());
         for (const auto& [k, v] : c.edits) edit(file, k, v);
 
         launch();
@@ -137,9 +141,7 @@ TEST_F(ScoresTest, HandEditsResetOnlyTheCellsWhoseCopiesDisagree) {
 TEST_F(ScoresTest, InitOfMinusOneOrMissingTakesTheFirstRunPath) {
     for (const std::optional<std::string>& init : {std::optional<std::string>("-1"), std::optional<std::string>()}) {
         fs::remove(file);
-        launch();
-        st().g_HighScoreTable = custom_table();
-        SaveHighScore(game());
+        save_table(launch(), custom_table());
         edit(file, "init", init);
         launch();
         EXPECT_EQ(st().g_HighScoreTable, default_table());
@@ -151,9 +153,7 @@ TEST_F(ScoresTest, InitOfMinusOneOrMissingTakesTheFirstRunPath) {
 TEST_F(ScoresTest, AnyOtherInitTakesTheLoadPath) {
     for (const std::string init : {"1", "0", "2", "-1.5", "abc", "", "-1x"}) {
         fs::remove(file);
-        launch();
-        st().g_HighScoreTable = custom_table();
-        SaveHighScore(game());
+        save_table(launch(), custom_table());
         edit(file, "init", init);
         launch();
         EXPECT_EQ(st().g_HighScoreTable, custom_table()) << "init " << init;
@@ -194,9 +194,7 @@ TEST_F(ScoresTest, ScoreTextsThatAreNotNumbersCountAsZeroInTheList) {
 }
 
 TEST_F(ScoresTest, ACopyScrambledWithAnotherGameIdentifierIsNotTrusted) {
-    launch();
-    st().g_HighScoreTable = custom_table();
-    SaveHighScore(game());
+    save_table(launch(), custom_table());
     Settings other;
     other.game_id = 12345;
     launch(Os::linux, false, other);
@@ -215,9 +213,7 @@ TEST_F(ScoresTest, PhonesInitialiseTheAdServiceAtBoot) {
 }
 
 TEST_F(ScoresTest, ATruncatedFileKeepsEveryCellThatIsWholeAndResetsTheRest) {
-    launch();
-    st().g_HighScoreTable = custom_table();
-    SaveHighScore(game());
+    save_table(launch(), custom_table());
     const std::string full = slurp(file);
     auto whole = [&](std::size_t cut, const std::string& key) {
         const std::size_t at = full.find("\n" + key + "=");
@@ -244,9 +240,7 @@ TEST_F(ScoresTest, ATruncatedFileKeepsEveryCellThatIsWholeAndResetsTheRest) {
 }
 
 TEST_F(ScoresTest, AFailedSaveLeavesTheOldTableAndTheGameGoesOn) {
-    launch();
-    st().g_HighScoreTable = custom_table();
-    SaveHighScore(game());
+    save_table(launch(), custom_table());
     const std::string before = slurp(file);
     // Something in the temp file's place that cannot be opened for writing, even by root.
     fs::create_directory(dir / "Plinkora.ini.tmp");

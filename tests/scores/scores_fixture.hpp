@@ -3,11 +3,6 @@
 // file between launches.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -17,59 +12,12 @@
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
+#include "tests/scratch_files.hpp"
 
 namespace plk::test {
 
-namespace fs = std::filesystem;
-
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void spit(const fs::path& p, std::string_view bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Every key=value line of a settings file, as "section/key" -> decoded value.
-inline std::map<std::string, std::string> file_keys(const fs::path& p) {
-    std::map<std::string, std::string> out;
-    const std::string text = slurp(p);
-    std::string section;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.starts_with('[')) {
-            section = line.substr(1, line.size() - 2);
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        std::string value;
-        if (eq != std::string::npos && decode_value(line.substr(eq + 1), value))
-            out[section + "/" + line.substr(0, eq)] = value;
-        else
-            out["bad line/" + line] = "";
-    }
-    return out;
-}
-
-class ScoresTest : public ::testing::Test {
+class ScoresTest : public SaveDirTest {
 protected:
-    void SetUp() override {
-        std::string templ = (fs::path(::testing::TempDir()) / "plk-scores-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-        file = dir / "Plinkora.ini";
-    }
-    void TearDown() override {
-        sim.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // A new launch over the same save directory; the boot's settings initialisation has run
     // when this returns, and no frame has.
     Simulation& launch(Os os = Os::linux, bool signed_in = false, Settings settings = {}) {
@@ -101,7 +49,6 @@ protected:
     }
     std::string key() { return std::to_string(game().services().game_id()); }
 
-    fs::path dir, file;
     std::unique_ptr<Simulation> sim;
 };
 

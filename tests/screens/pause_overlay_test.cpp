@@ -315,25 +315,32 @@ TEST_F(Pause, FocusLossOrMinimisingPausesAPausableRun) {
     }
 }
 
+// Pauses by a lost window or by a press on the button, resumes nine frames later, and counts
+// the frames until the run goes on.
+int frames_to_start_after_pause(PagesSim& s, bool by_focus) {
+    if (by_focus) {
+        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+        s.sim.step();
+    } else {
+        s.tap(pause_x, pause_y);
+    }
+    EXPECT_TRUE(s.game().exists(Kind::sys_pause));
+    s.sim.run(9);
+    s.tap(pause_x, pause_y);
+    int n = 0;
+    while (s.per().start == 0 && n < 1000) {
+        s.sim.step();
+        ++n;
+    }
+    return n;
+}
+
 TEST_F(Pause, FocusLossPausesInTheSameFrameAsAPressWould) {
     auto frames_to_start = [](bool by_focus) {
         PagesSim s;
         s.enter("room5");
         s.sim.run(30);
-        if (by_focus) {
-            s.sim.inject(platform_event(InputEvent::Type::focus_lost));
-            s.sim.step();
-        } else {
-            s.tap(pause_x, pause_y);
-        }
-        s.sim.run(9);
-        s.tap(pause_x, pause_y);
-        int n = 0;
-        while (s.per().start == 0 && n < 1000) {
-            s.sim.step();
-            ++n;
-        }
-        return n;
+        return frames_to_start_after_pause(s, by_focus);
     };
     EXPECT_EQ(frames_to_start(true), frames_to_start(false));
 }
@@ -349,21 +356,7 @@ TEST(PauseFocus, HoldsWhatComesBeforeThePauseButtonAsAPressWould) {
         s.tap(240, 470);  // play: the countdown is made now, the pause button 11 frames later
         s.sim.run(pause_after);
         EXPECT_TRUE(s.game().exists(Kind::pause));
-        if (by_focus) {
-            s.sim.inject(platform_event(InputEvent::Type::focus_lost));
-            s.sim.step();
-        } else {
-            s.tap(pause_x, pause_y);
-        }
-        EXPECT_TRUE(s.game().exists(Kind::sys_pause));
-        s.sim.run(9);
-        s.tap(pause_x, pause_y);
-        int n = 0;
-        while (s.per().start == 0 && n < 1000) {
-            s.sim.step();
-            ++n;
-        }
-        return n;
+        return frames_to_start_after_pause(s, by_focus);
     };
     // During the numerals, and during the closing delay that the countdown counts in steps.
     for (int pause_after : {20, 131, 134, 137})
