@@ -190,6 +190,7 @@ PLK.gfx = {
 
 PLK.audio = {
   ctx: null, master: null,
+  level: 1,  // the voices' headroom, from the C++ side (runtime/mixing.hpp)
   buffers: [],
   voices: new Map(),  // handle -> {src, gain}
   ended: [],
@@ -203,8 +204,18 @@ PLK.audio = {
     } catch (e) {
       return;
     }
+    // Every voice meets at `master` under some headroom; a fast, hard compressor after it is
+    // the limiter, so that pops started together never clip.
     this.master = this.ctx.createGain();
-    this.master.connect(this.ctx.destination);
+    this.master.gain.value = this.level;
+    this.limiter = this.ctx.createDynamicsCompressor();
+    this.limiter.threshold.value = -2;
+    this.limiter.knee.value = 0;
+    this.limiter.ratio.value = 20;
+    this.limiter.attack.value = 0.002;
+    this.limiter.release.value = 0.1;
+    this.master.connect(this.limiter);
+    this.limiter.connect(this.ctx.destination);
     // Browsers let a page sound only after a gesture: the first touch's end, click or key.
     var self = this;
     var unlock = function () {
@@ -219,6 +230,11 @@ PLK.audio = {
     ['touchend', 'click', 'keydown'].forEach(function (t) {
       window.addEventListener(t, unlock, true);
     });
+  },
+
+  setLevel: function (level) {
+    this.level = level;
+    if (this.master && !this.muted) this.master.gain.value = level;
   },
 
   buffer: function (sound, ptr, frames, rate) {
@@ -285,7 +301,7 @@ PLK.audio = {
   mute: function (m) {
     this.muted = m;
     if (!this.ctx) return;
-    this.master.gain.value = m ? 0 : 1;
+    this.master.gain.value = m ? 0 : this.level;
     if (m) this.ctx.suspend();
     else this.ctx.resume();
   },

@@ -17,4 +17,7 @@ struct Pcm {
 
 Pcm synthesize(Sound sound);
 
+// The same sound played `pitch` times faster (higher and shorter), by linear interpolation.
+Pcm resample(const Pcm&, double pitch);
+
 }  // namespace plk::synth
