@@ -26,6 +26,10 @@ struct Glyph {
 };
 Glyph render_glyph(char32_t codepoint, double pixel_height);
 double line_height(double pixel_height);
+// Width of a UTF-8 text in the ready-made font at `size`, as the backends lay it out.
+double ready_text_width(std::string_view utf8, double size);
+// The text as it fits in `max_width`: whole, or cut at a character and ended with an ellipsis.
+std::string fit_ready_text(std::string_view utf8, double size, double max_width);
 
 // Path of the TTF face (found at build time; an installed copy or an override wins).
 std::string font_path();

@@ -170,8 +170,29 @@ bool draw_bubble_family(Raster& r, Sprite s, int frame) {
         case Sprite::spr_particle:
             // A droplet big enough to read at a glance; the pop's colour tints it.
             glow(r, 13, 13, 13, rgb(255, 255, 255, 0.8f), 1.6f);
-            circle(r, 13, 13, 6.5f, rgb(255, 255, 255));
-            circle(r, 11, 10.5f, 2.2f, rgb(255, 255, 255, 0.9f));
+            circle(r, 13, 13, 7.5f, rgb(255, 255, 255));
+            return true;
+        case Sprite::spr_pop_ring:
+            if (frame == 3) {
+                // The untinted hot centre drawn over a pop's droplet (at a fifth of its size).
+                glow(r, 60, 60, 50, rgb(255, 255, 255, 0.9f), 1.4f);
+                circle(r, 60, 60, 22, rgb(255, 255, 255));
+                return true;
+            }
+            if (frame == 2) {
+                glow(r, 60, 60, 58, rgb(255, 255, 255, 0.9f), 1.5f);  // a halo, tinted when drawn
+                return true;
+            }
+            if (frame == 1) {
+                // The flash of an impact: a soft disc with a four-point glint.
+                glow(r, 60, 60, 58, rgb(255, 255, 255, 0.85f), 1.3f);
+                polygon(r, star_points(60, 60, 56, 7, 4, 0), rgb(255, 255, 255, 0.9f));
+                circle(r, 60, 60, 14, rgb(255, 255, 255));
+                return true;
+            }
+            // The shock ring, light in the middle of its band so that the tint reads.
+            ring(r, 60, 60, 50, 8, rgb(255, 255, 255, 0.35f));
+            ring(r, 60, 60, 50, 4.5f, rgb(255, 255, 255));
             return true;
         case Sprite::spr_star: star(r); return true;
         default: return false;

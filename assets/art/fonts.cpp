@@ -109,6 +109,54 @@ void draw_strip_frame(Raster& r, Sprite s, int frame) {
     draw_text(r, ch, g->left() - e.left, g->baseline(), g->em, st);
 }
 
+namespace {
+
+// The code point at `at`, moving past it; a broken sequence reads as one unknown character.
+char32_t next_codepoint(std::string_view t, std::size_t& at) {
+    const auto b = static_cast<unsigned char>(t[at++]);
+    const int more = b < 0x80 ? 0 : b >> 5 == 6 ? 1 : b >> 4 == 14 ? 2 : b >> 3 == 30 ? 3 : -1;
+    if (more < 0) return U'?';
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if (at >= t.size() || (static_cast<unsigned char>(t[at]) & 0xC0) != 0x80) return U'?';
+        c = (c << 6) | (static_cast<unsigned char>(t[at++]) & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace
+
+double ready_text_width(std::string_view t, double size) {
+    const stbtt_fontinfo* fi = face();
+    if (!fi || size <= 0) return 0;
+    const float s = stbtt_ScaleForPixelHeight(fi, static_cast<float>(size));
+    double width = 0;
+    for (std::size_t at = 0; at < t.size();) {
+        const char32_t c = next_codepoint(t, at);
+        int index = stbtt_FindGlyphIndex(fi, static_cast<int>(c));
+        if (index == 0 && c != U' ') index = stbtt_FindGlyphIndex(fi, '?');
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(fi, index, &adv, &lsb);
+        width += adv * s;
+    }
+    return width;
+}
+
+std::string fit_ready_text(std::string_view t, double size, double max_width) {
+    if (ready_text_width(t, size) <= max_width) return std::string(t);
+    static constexpr std::string_view ellipsis = "\u2026";
+    std::size_t end = t.size();
+    while (end > 0) {
+        do --end;  // back to the start of a character
+        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80);
+        std::string cut(t.substr(0, end));
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        cut += ellipsis;
+        if (ready_text_width(cut, size) <= max_width) return cut;
+    }
+    return std::string(ellipsis);
+}
+
 Glyph render_glyph(char32_t codepoint, double pixel_height) {
     Glyph g;
     const stbtt_fontinfo* fi = face();

@@ -8,7 +8,21 @@ inline constexpr int life_frames = 8;           // one turn of the rainbow
 inline constexpr int explosion_bomb_frames = 6;  // 20 game frames at 0.3 frames a frame
 inline constexpr int explosion_g_o_frames = 36;  // 60 game frames (one second) at 0.6
 inline constexpr double tutorial_size = 420;     // square, centred; meant to stand at (240, 370)
-inline constexpr double score_background_yorigin = 26;  // so the first row (y 330) sits inside
+// The high-score table's image: a heading above the ten rows, the rows so that the first
+// (y 330) sits inside.
+inline constexpr double score_heading_height = 170;
+inline constexpr double score_background_yorigin = 26 + score_heading_height;
+
+// The score card (drawn at x 241; its texts are centred on x 215).
+inline constexpr double card_width = 340;
+// The game-over title (origin 260, 75, drawn at (240, 170) at 0.8 x 0.75): its lettering is
+// centred on image row `title_lettering_y`, field y 229, below the name entry's texts (90, 180)
+// and above the card (264).
+inline constexpr double title_height = 300;
+inline constexpr float title_lettering_y = 75 + (229 - 170) / 0.75f;
+
+// Where the bomb's body sits in its 150-unit image (its origin is the centre, 75, 75).
+inline constexpr float bomb_body_x = 72, bomb_body_y = 88;
 
 // Bubble geometry (image units of a 150-unit bubble, centred at 75, 75).
 inline constexpr float bubble_radius = 60;

@@ -134,7 +134,7 @@ void page(Raster& r, int p) {
             strip_text(r, S::spr_font_label_life, "-1", 320, 380, 1.4f);
             break;
         case 7:
-            place(r, S::spr_game_over_tittle, 0, c, 110, 0.75f);
+            place(r, S::spr_game_over_tittle, 0, c, 110 - (title_lettering_y - 75) * 0.75f, 0.75f);  // lettering at 110
             heart(r, c, 280, 150, rgb(60, 60, 80));
             heart(r, c, 280, 136, rgb(120, 130, 150));
             for (int i = 0; i < 6; ++i) {
