@@ -26,8 +26,8 @@ inline constexpr float bomb_body_x = 72, bomb_body_y = 88;
 
 // Bubble geometry (image units of a 150-unit bubble, centred at 75, 75).
 inline constexpr float bubble_radius = 60;
-inline constexpr float first_shell = 63.5f;  // radius of the innermost armour shell
-inline constexpr float shell_gap = 4.8f;     // radius step between armour shells
-inline constexpr float shell_half_width = 1.9f;
+inline constexpr float first_shell = 63.f;   // radius of the innermost armour shell
+inline constexpr float shell_gap = 4.6f;     // radius step between armour shells
+inline constexpr float shell_half_width = 2.2f;
 
 }  // namespace plk::art
