@@ -51,7 +51,6 @@ void background(Raster& r) {
     // A gentle seabed glow along the bottom.
     r.fill({0, 640, 480, 800}, [](float, float) { return -1e6f; },
            [](float, float y) { return rgb(60, 200, 220, 0.18f * smooth(640, 800, y)); });
-    hud_icons(r);
 }
 
 // The play field under a run: the same sea, deeper and calmer, so bubbles stand out on it.
