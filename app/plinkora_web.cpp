@@ -11,8 +11,8 @@
 
 #include "gameplay/game.hpp"
 #include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/platform/json.hpp"
+#include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/web/web_input.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/sim_runner.hpp"
 #include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {
