@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/event_translator.hpp"

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "gameplay/game.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/game.hpp"
+#include "game/persistent.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/event_log.hpp"
 #include "runtime/headless/fake_services.hpp"
 #include "runtime/platform/image_canvas.hpp"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/sim_runner.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/platform/json.hpp"
 
 namespace plk {

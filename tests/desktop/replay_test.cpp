@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
 #include "runtime/platform/script.hpp"
