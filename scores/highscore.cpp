@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "assets/art/art.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
 #include "scores/save.hpp"
 

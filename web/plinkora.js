@@ -190,7 +190,7 @@ PLK.gfx = {
 
 PLK.audio = {
   ctx: null, master: null,
-  level: 1,  // the voices' headroom, from the C++ side (runtime/mixing.hpp)
+  level: 1,  // the voices' headroom, from the C++ side (runtime/platform/mixing.hpp)
   buffers: [],
   voices: new Map(),  // handle -> {src, gain}
   ended: [],

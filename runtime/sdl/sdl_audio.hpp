@@ -11,7 +11,7 @@
 // SDL_mixer's own sum clamps at 16 bits channel by channel, so no later stage could undo a
 // clip. Each channel's samples are therefore taken by a channel effect into our float bus (and
 // handed on as silence), and the post-mix writes the bus through the limiter: the mixing rules
-// of runtime/mixing.hpp, which the offline sound check runs too.
+// of runtime/platform/mixing.hpp, which the offline sound check runs too.
 #include <array>
 #include <map>
 #include <atomic>
@@ -23,7 +23,7 @@
 #include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
 #include "runtime/audio.hpp"
-#include "runtime/mixing.hpp"
+#include "runtime/platform/mixing.hpp"
 
 struct Mix_Chunk;
 

@@ -3,7 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include "assets/sound/synth.hpp"
-#include "runtime/mixing.hpp"
+#include "runtime/platform/mixing.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.

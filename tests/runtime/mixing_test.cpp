@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/mixing.hpp"
+#include "runtime/platform/mixing.hpp"
 
 namespace plk::mixing {
 namespace {

@@ -25,7 +25,7 @@
 #include "assets/sound/level.hpp"
 #include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
-#include "runtime/mixing.hpp"
+#include "runtime/platform/mixing.hpp"
 
 namespace {
 

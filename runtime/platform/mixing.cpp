@@ -1,4 +1,4 @@
-#include "runtime/mixing.hpp"
+#include "runtime/platform/mixing.hpp"
 
 #include <algorithm>
 #include <cmath>
