@@ -72,6 +72,7 @@ private:
     void drop_art();
     void drop_targets();
     bool ensure_field_target();
+    void fill_bars(int output_width, int output_height);
     SDL_Texture* frame_texture(Sprite, int frame);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
@@ -85,6 +86,9 @@ private:
     // The field image: drawn each frame and kept until the next one begins, so the last frame
     // shown can be copied (the pause's still) from anywhere outside the draw phase.
     SDL_Texture* field_ = nullptr;
+    // The steps of the blurred picture in the bars (made when first needed).
+    SDL_Texture* bar_mid_ = nullptr;
+    SDL_Texture* bar_blur_ = nullptr;
     bool drawing_ = false;
     bool have_frame_ = false;
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
