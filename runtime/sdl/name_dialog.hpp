@@ -41,10 +41,10 @@ public:
         double x1, y1, x2, y2;
         bool contains(double x, double y) const { return x >= x1 && x < x2 && y >= y1 && y < y2; }
     };
-    static constexpr Rect panel{30, 250, 450, 550};
-    static constexpr Rect field{60, 340, 420, 400};
-    static constexpr Rect cancel_button{60, 455, 225, 515};
-    static constexpr Rect ok_button{255, 455, 420, 515};
+    static constexpr Rect panel{30, 240, 450, 580};
+    static constexpr Rect field{70, 318, 410, 380};
+    static constexpr Rect cancel_button{70, 446, 228, 504};
+    static constexpr Rect ok_button{252, 446, 410, 504};
 
 private:
     void close(bool ok);
