@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/art.hpp"
 #include "gameplay/game.hpp"
 #include "runtime/headless/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
@@ -58,6 +59,14 @@ void locate_data(const char* argv0) {
     if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
 }
 
+// The window's class (X11) and app id (Wayland) name the desktop file, so a desktop groups the
+// window with its launcher and shows the launcher's icon. A value the player set wins.
+void name_the_window() {
+    setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
+}
+
 SDL_Window* open_window(bool fullscreen) {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -65,9 +74,21 @@ SDL_Window* open_window(bool fullscreen) {
     const int w = h * 480 / 800;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (window) SDL_SetWindowMinimumSize(window, 240, 400);
-    return window;
+    return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+}
+
+// Set once the renderer exists: making an OpenGL renderer recreates the window on X11, which
+// forgets its minimum size and icon.
+void finish_window(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, 240, 400);
+    constexpr int icon_size = 64;
+    plk::art::Image icon = plk::art::render_icon(icon_size);
+    if (icon.rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 void update_geometry(SDL_Window* window, SDL_Renderer* renderer, plk::EventTranslator& input) {
@@ -133,6 +154,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    name_the_window();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
         return 1;
@@ -166,6 +188,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    finish_window(window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

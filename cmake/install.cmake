@@ -4,7 +4,6 @@ if(NOT TARGET plinkora)
   return()
 endif()
 
-set(PLK_APP_ID org.plinkora.Plinkora)
 set(PLK_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/plinkora)
 
 # The build tree's data directory mirrors the installed one, so the game finds its data

@@ -18,6 +18,10 @@ struct Image {
 // ceil(width * density) x ceil(height * density) pixels of the sprite's size in field units.
 Image render_frame(Sprite sprite, int frame, double density);
 
+// The game's icon on a transparent square of `size` pixels (the desktop files' icons and the
+// window's own).
+Image render_icon(int size);
+
 // A glyph of the game's TTF face for texts drawn with the ready-made font (names on the
 // high-score screen can hold any character). Metrics in pixels at the requested size.
 struct Glyph {
