@@ -213,7 +213,10 @@ int main(int argc, char** argv) {
         std::uint64_t frames_run = 0;
         bool running = !opt.frames || *opt.frames > 0, minimized = false;
         std::vector<InputEvent> events;
-        const auto overlay = [&](SdlCanvas& c) { services.dialog().draw(c); };
+        const auto overlay = [&](SdlCanvas& c) {
+            services.dialog().draw(c);
+            services.notice().draw(c, SDL_GetTicks64());
+        };
 
         while (running) {
             SDL_Event ev;
@@ -266,6 +269,7 @@ int main(int argc, char** argv) {
                 audio.update();
                 if (opt.frames && ++frames_run >= *opt.frames) running = false;
             }
+            services.update(SDL_GetTicks64());
             canvas.present(overlay);
             // Without vsync (or while minimised, when presenting may not wait) nothing else
             // paces the loop.
