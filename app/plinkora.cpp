@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
+#include "assets/art/text.hpp"
 #include "gameplay/game.hpp"
 #include "runtime/headless/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/event_translator.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/frame_clock.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
@@ -65,6 +67,24 @@ void name_the_window() {
     setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
+}
+
+// The game's face, or another of the system's with a warning when it is missing: without one
+// the game would show no text at all. False (after one line saying so) when there is none.
+bool find_face(plk::FallbackFaces& faces) {
+    const std::string wanted = plk::art::font_path();
+    if (plk::art::face_from_file({wanted, 0})) return true;
+    for (const char* family : {"Comfortaa:bold", "sans-serif:bold"}) {
+        const std::optional<plk::FaceFile> other = faces.face_named(family);
+        if (!other || !plk::art::face_from_file(*other)) continue;
+        std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
+                  << other->path << " instead\n";
+        setenv("PLINKORA_FONT", other->path.c_str(), 1);
+        return true;
+    }
+    std::cerr << "plinkora: the game's font " << wanted
+              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    return false;
 }
 
 SDL_Window* open_window(bool fullscreen) {
@@ -170,6 +190,13 @@ int main(int argc, char** argv) {
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
+    FallbackFaces faces;
+    if (!find_face(faces)) {
+        SDL_Quit();
+        return 1;
+    }
+    // Names in any script: what the game's face lacks comes from the system's faces.
+    art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {

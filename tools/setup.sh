@@ -8,6 +8,8 @@ PLK_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev # window, input, rendering, sound
   libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
   fonts-comfortaa               # the game's one TTF face
+  libfontconfig-dev             # finds the system's faces for what that face lacks
+  fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop

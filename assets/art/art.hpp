@@ -1,10 +1,13 @@
 #pragma once
 // Every image of the game is drawn by code at load time, at the display's pixel density.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/content.hpp"
+#include "runtime/font.hpp"
 
 namespace plk::art {
 
@@ -28,8 +31,19 @@ struct Glyph {
     Image image;
     double advance = 0, xoffset = 0, yoffset = 0;  // yoffset from the line's top
 };
+// A character the game's face lacks is drawn from the face that `fallback` names for it, at the
+// same em size and on the same baseline; one that no face covers is a visible box. Invisible
+// format characters (joiners, variation selectors) take no room.
 Glyph render_glyph(char32_t codepoint, double pixel_height);
 double line_height(double pixel_height);
+// The em size and the ascent (line top to baseline) of the face at a pixel height.
+double em_pixels(double pixel_height);
+double ascent_pixels(double pixel_height);
+
+// Where faces for characters that the game's own face lacks come from (the desktop asks the
+// system's font configuration); without it, or when it finds none, those are boxes.
+using FaceFinder = std::function<std::optional<FaceFile>(char32_t)>;
+void set_fallback_faces(FaceFinder);
 
 // Path of the TTF face (found at build time; an installed copy or an override wins).
 std::string font_path();
