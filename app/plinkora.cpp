@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
 #include "game/game.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
@@ -173,8 +175,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         const Settings settings = load_settings();
-        SdlCanvas canvas(renderer);
-        SdlAudio audio;
+        SdlCanvas canvas(game_art(), renderer);
+        SdlAudio audio(game_sounds());
         SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         Game game(Platform{canvas, audio, services}, seed, settings);

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
 #include "game/game.hpp"
 #include "game/persistent.hpp"
 #include "runtime/platform/json.hpp"
@@ -38,7 +40,8 @@ struct WebGame {
     std::string state_json;
 
     explicit WebGame(const Settings& settings)
-        : services(settings.game_id), input(canvas, audio, services) {}
+        : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
+          input(canvas, audio, services) {}
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();

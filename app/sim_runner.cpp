@@ -23,7 +23,7 @@ Simulation::Simulation(SimConfig config)
     : config_(std::move(config)),
       save_dir_(config_.save_dir.empty() ? make_temp_dir() : config_.save_dir),
       temporary_dir_(config_.save_dir.empty()),
-      audio_(&log_),
+      audio_(&log_, static_cast<std::string_view (*)(Sound)>(&name_of)),
       image_canvas_(std::move(config_.image_canvas)),
       canvas_(image_canvas_.get()),
       services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {

@@ -7,7 +7,7 @@
 
 if(EMSCRIPTEN)
   # Supplies floating-point to_chars/from_chars that this emscripten's C++ library lacks.
-  target_compile_options(plinkora_core PUBLIC
+  target_compile_options(plinkora_runtime PUBLIC
     "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
@@ -50,7 +50,7 @@ if(PLINKORA_TESTS)
       ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
-    target_link_libraries(test_web PRIVATE plinkora_core GTest::gtest GTest::gtest_main)
+    target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
     gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
   endif()
 endif()

@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 
+#include "assets/art/art.hpp"
 #include "game/persistent.hpp"
 
 namespace plk {
@@ -7,7 +8,7 @@ namespace plk {
 std::string_view embedded_file(std::string_view name);
 
 Game::Game(Platform platform, std::uint64_t seed, Settings s)
-    : Engine(platform, seed), settings(std::move(s)), fonts(make_fonts()) {
+    : Engine(platform, game_art().sprites(), seed), settings(std::move(s)), fonts(make_fonts(sprites())) {
     register_gameplay_kinds(*this);
     register_scores_kinds(*this);
     register_screens_kinds(*this);
@@ -15,7 +16,7 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
     for (const std::string& name : parse_scene_order(embedded_file("order"))) {
         SceneDesc scene;
         std::string error;
-        if (parse_scene(embedded_file(name + ".scene"), scene, error)) {
+        if (parse_scene(embedded_file(name + ".scene"), {kind_named, sprite_named}, scene, error)) {
             scene.speed = settings.scene_speed;
             add_scene(std::move(scene));
         }

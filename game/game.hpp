@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "assets/config/settings.hpp"
+#include "assets/content.hpp"
 #include "game/fonts.hpp"
+#include "game/kinds.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/highscore_list.hpp"
 

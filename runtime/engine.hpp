@@ -21,6 +21,7 @@
 #include "runtime/random.hpp"
 #include "runtime/scene.hpp"
 #include "runtime/services.hpp"
+#include "runtime/sprite.hpp"
 
 namespace plk {
 
@@ -32,14 +33,14 @@ struct Platform {
 
 struct KindSpec {
     std::function<std::unique_ptr<Entity>()> make;  // empty: a plain Entity
-    Sprite sprite = Sprite::none;
+    Sprite sprite = no_sprite;
     int depth = 0;
     bool persistent = false;
 };
 
 class Engine {
 public:
-    Engine(Platform platform, std::uint64_t seed);
+    Engine(Platform platform, const SpriteCatalog& sprites, std::uint64_t seed);
     virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -123,6 +124,7 @@ public:
     Random& random() { return random_; }
     // Cosmetic randomness (particles, stars, title bubbles), kept apart from the gameplay's.
     Random& fx_random() { return fx_random_; }
+    const SpriteCatalog& sprites() const { return sprites_; }
     Canvas& canvas() { return platform_.canvas; }
     Audio& audio() { return platform_.audio; }
     Services& services() { return platform_.services; }
@@ -151,6 +153,7 @@ private:
     void visit_active(F&& f);
 
     Platform platform_;
+    const SpriteCatalog& sprites_;
     std::vector<KindSpec> kinds_;
     std::vector<SceneDesc> scenes_;
     std::size_t scene_index_ = 0;
