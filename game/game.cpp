@@ -9,6 +9,7 @@ std::string_view embedded_file(std::string_view name);
 
 Game::Game(Platform platform, std::uint64_t seed, Settings s)
     : Engine(platform, game_art().sprites(), seed), settings(std::move(s)), fonts(make_fonts(sprites())) {
+    for (int k = 0; k < kind_count; ++k) add_factory(static_cast<Kind>(k), {});
     register_gameplay_kinds(*this);
     register_scores_kinds(*this);
     register_screens_kinds(*this);
@@ -25,6 +26,11 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
         for (const StartAction& a : start_actions_)
             if (a.scene == scene) a.run(*this);
     };
+}
+
+void Game::add_factory(Kind kind, EntityFactory make) {
+    const KindRow& row = kind_row(kind);
+    register_kind(kind, {std::move(make), row.sprite, row.depth, row.persistent});
 }
 
 void Game::add_start_action(std::string scene, void (*action)(Game&)) {

@@ -56,6 +56,10 @@ public:
         return static_cast<C*>(first(Kind::controller));
     }
 
+    // The kind's entities are made by `make` (a plain Entity when empty); its image, depth and
+    // persistence are its row of the kind table.
+    void add_factory(Kind, EntityFactory make);
+
     // Adds a start action of a scene, run each time the scene starts, after those added before
     // it. Each subsystem adds its own.
     void add_start_action(std::string scene, void (*action)(Game&));
@@ -78,17 +82,16 @@ public:
     Persistent& per() const { return game().per(); }
 };
 
-// The registry entry of a kind made as a plain `T`.
+// The factory of a kind made as a plain `T`.
 template <class T>
-KindSpec kind_of(Sprite sprite, int depth, bool persistent = false) {
-    return {[] { return std::make_unique<T>(); }, sprite, depth, persistent};
+EntityFactory kind_of() {
+    return [] { return std::make_unique<T>(); };
 }
 
-// Each subsystem registers its kinds (and their classes, sprites and depths).
+// Each subsystem adds the factories of its kinds and its scenes' start actions.
 void register_gameplay_kinds(Game&);
 void register_scores_kinds(Game&);
 void register_screens_kinds(Game&);
 void register_presentation_kinds(Game&);
-
 
 }  // namespace plk

@@ -31,8 +31,10 @@ struct Platform {
     Services& services;
 };
 
+using EntityFactory = std::function<std::unique_ptr<Entity>()>;
+
 struct KindSpec {
-    std::function<std::unique_ptr<Entity>()> make;  // empty: a plain Entity
+    EntityFactory make;  // empty: a plain Entity
     Sprite sprite = no_sprite;
     int depth = 0;
     bool persistent = false;
