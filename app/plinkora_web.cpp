@@ -11,6 +11,7 @@
 
 #include "assets/art/art.hpp"
 #include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
 #include "game/game.hpp"
 #include "game/persistent.hpp"
 #include "runtime/platform/json.hpp"
@@ -84,12 +85,10 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services},
-                                       launch_seed(), settings);
+    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
-    app->game->launch("room6");
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
 }

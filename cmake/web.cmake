@@ -12,7 +12,7 @@ if(EMSCRIPTEN)
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
-  target_link_libraries(plinkora-web PRIVATE plinkora_game)
+  target_link_libraries(plinkora-web PRIVATE plinkora_launch)
   # emcc writes index.js and index.wasm; the page is the shell with the script filled in
   # (emcc's own HTML step needs a minifier that this emscripten does not run).
   set_target_properties(plinkora-web PROPERTIES

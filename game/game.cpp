@@ -14,7 +14,9 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
     register_scores_kinds(*this);
     register_screens_kinds(*this);
     register_presentation_kinds(*this);
-    for (const std::string& name : parse_scene_order(embedded_file("order"))) {
+    const std::vector<std::string> order = parse_scene_order(embedded_file("order"));
+    if (!order.empty()) first_scene_ = order.front();
+    for (const std::string& name : order) {
         SceneDesc scene;
         std::string error;
         if (parse_scene(embedded_file(name + ".scene"), {kind_named, sprite_named}, scene, error)) {

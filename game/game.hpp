@@ -47,6 +47,9 @@ public:
     const Settings settings;
     const Fonts fonts;
 
+    // The first scene of the scene order: where every launch begins.
+    const std::string& first_scene() const { return first_scene_; }
+
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per() const;
     // The active director, or null when no run is under way. Its class is the gameplay's, so
@@ -70,6 +73,7 @@ private:
         void (*run)(Game&);
     };
     std::vector<StartAction> start_actions_;
+    std::string first_scene_;
     // Found once: the game-wide entity outlives every scene change and is never removed.
     mutable Persistent* per_ = nullptr;
 };
