@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         // Names in any script, drawn as the game draws them.
         static FallbackFaces faces;
         art::set_fallback_faces([](char32_t c) { return faces.face_for(c); });
-        config.image_canvas = make_software_canvas(1);
+        config.image_canvas = make_software_canvas(game_art(), 1);
         if (!config.image_canvas) return bad("cannot make the software renderer for screenshots");
 #else
         return bad("this build cannot take screenshots");

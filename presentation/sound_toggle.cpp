@@ -1,8 +1,8 @@
 #include "presentation/sound_toggle.hpp"
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
-#include "presentation/sound_choice.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
+#include "game/sound_choice.hpp"
 
 namespace plk {
 

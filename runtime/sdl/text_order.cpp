@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 
 namespace plk {
 namespace {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "assets/art/art.hpp"
 #include "runtime/sprite.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.gfx).
@@ -45,11 +44,12 @@ int upload(const art::Image& image) {
 
 }  // namespace
 
-WebCanvas::WebCanvas() : frames_(static_cast<std::size_t>(sprite_count)) {
-    // The game's face for the page's text, with the browser's own fonts behind it.
-    plk_gfx_load_face(art::font_path().c_str());
+WebCanvas::WebCanvas(const ArtSource& art)
+    : art_(art), frames_(static_cast<std::size_t>(art.sprites().count())) {
     fit_to_page();
 }
+
+void WebCanvas::load_face(const std::string& path) { plk_gfx_load_face(path.c_str()); }
 
 WebCanvas::~WebCanvas() {
     drop_art();
@@ -81,13 +81,13 @@ void WebCanvas::drop_art() {
 }
 
 int WebCanvas::frame_image(Sprite sprite, int frame) {
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
     int& id = slots[static_cast<std::size_t>(frame)];
-    if (id == 0) id = upload(art::render_frame(sprite, frame, box_.density * info.detail));
+    if (id == 0) id = upload(art_.render_frame(sprite, frame, box_.density * info.detail));
     return id;
 }
 
@@ -114,10 +114,10 @@ void WebCanvas::end_frame() {
 
 void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
-    if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
     const int id = frame_image(sprite, frame);
     if (id <= 0) return;
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const double d = box_.density, k = info.detail;
     // The transform scales about the origin, so a negative scale mirrors about it as well; an
     // image drawn with fewer pixels (detail below 1) is stretched back to its size.
@@ -143,10 +143,10 @@ void WebCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     // (with their shaping and direction) for any other script, on the face's own baseline.
     const double d = box_.density;
     const double pixel_size = font.size * d;
-    const double line = art::line_height(pixel_size);
+    const double line = art_.line_height(pixel_size);
     const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
-    plk_gfx_text(text.data(), static_cast<int>(text.size()), x * d, top + art::ascent_pixels(pixel_size),
-                 art::em_pixels(pixel_size), static_cast<int>(halign), c.r, c.g, c.b, std::min(alpha, 1.0));
+    plk_gfx_text(text.data(), static_cast<int>(text.size()), x * d, top + art_.ascent_pixels(pixel_size),
+                 art_.em_pixels(pixel_size), static_cast<int>(halign), c.r, c.g, c.b, std::min(alpha, 1.0));
 }
 
 SurfaceId WebCanvas::surface_create(int width, int height) {

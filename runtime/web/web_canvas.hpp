@@ -6,18 +6,21 @@
 // JavaScript side; a change of density drops them so that art stays crisp. The ready-made
 // face's text is the browser's to draw, so that names in any script show.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/art_source.hpp"
 #include "runtime/canvas.hpp"
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 namespace plk {
 
 class WebCanvas : public Canvas {
 public:
-    WebCanvas();
+    // Draws the images of `art`, which must outlive the canvas.
+    explicit WebCanvas(const ArtSource& art);
     ~WebCanvas() override;
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
@@ -25,6 +28,8 @@ public:
     // Matches the backing store to the canvas's CSS size and the pixel ratio; true when the
     // letterbox changed. Called once per animation frame.
     bool fit_to_page();
+    // Registers the game's face (its file in the page's file system) for the page's text.
+    void load_face(const std::string& path);
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
@@ -55,6 +60,7 @@ private:
     int frame_image(Sprite, int frame);
     void forget_lost_surfaces();
 
+    const ArtSource& art_;
     Letterbox box_;
     int page_w_ = 0, page_h_ = 0;    // backing-store pixels of the page's canvas
     double css_to_pixels_ = 1;

@@ -1,6 +1,6 @@
 // The player's sound choice in the settings file: its own section, written only when the
 // choice changes, kept across launches; a file without it means sound on.
-#include "presentation/sound_choice.hpp"
+#include "game/sound_choice.hpp"
 #include "tests/scores/scores_fixture.hpp"
 
 namespace plk::test {

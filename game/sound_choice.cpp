@@ -1,6 +1,6 @@
-#include "presentation/sound_choice.hpp"
+#include "game/sound_choice.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/settings_store.hpp"
 
 namespace plk {

@@ -1,8 +1,8 @@
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
-#include "presentation/sound.hpp"
-#include "presentation/sound_choice.hpp"
-#include "screens/title_spawner.hpp"
+#include "game/sound.hpp"
+#include "game/sound_choice.hpp"
+#include "game/title_spawner.hpp"
 
 namespace plk {
 

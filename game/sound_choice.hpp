@@ -1,7 +1,7 @@
 #pragma once
 // The player's sound choice, kept across launches in a section of its own in the settings
 // file. A file without it, as every file written before there was a choice, means sound on.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 
