@@ -7,12 +7,12 @@
 
 if(EMSCRIPTEN)
   # Supplies floating-point to_chars/from_chars that this emscripten's C++ library lacks.
-  target_compile_options(plinkora_core PUBLIC
+  target_compile_options(plinkora_runtime PUBLIC
     "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
-  target_link_libraries(plinkora-web PRIVATE plinkora_game)
+  target_link_libraries(plinkora-web PRIVATE plinkora_launch)
   # emcc writes index.js and index.wasm; the page is the shell with the script filled in
   # (emcc's own HTML step needs a minifier that this emscripten does not run).
   set_target_properties(plinkora-web PROPERTIES
@@ -50,7 +50,7 @@ if(PLINKORA_TESTS)
       ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
-    target_link_libraries(test_web PRIVATE plinkora_core GTest::gtest GTest::gtest_main)
+    target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
     gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
   endif()
 endif()

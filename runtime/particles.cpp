@@ -106,7 +106,7 @@ void ParticleSystem::draw(Canvas& canvas) const {
         const double alpha = 1 - type_.fade * static_cast<double>(p.age) / static_cast<double>(p.life);
         const double angle = p.angle + type_.angle_wiggle * (p.wiggle_sin * draw_offset_cos + p.wiggle_cos * draw_offset_sin);
         canvas.draw_sprite(type_.sprite, type_.frame, p.x, p.y, s, s, angle, type_.color, alpha);
-        if (type_.core != Sprite::none)
+        if (type_.core != no_sprite)
             canvas.draw_sprite(type_.core, type_.core_frame, p.x, p.y, s * type_.core_scale, s * type_.core_scale, angle, white, alpha);
     }
 }

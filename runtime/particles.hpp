@@ -13,7 +13,7 @@ class Canvas;
 class Random;
 
 struct ParticleType {
-    Sprite sprite = Sprite::spr_particle;
+    Sprite sprite = no_sprite;
     int frame = 0;
     Color color = white;
     double size = 1, size_step = 0;  // size never goes below 0
@@ -25,7 +25,7 @@ struct ParticleType {
     // Drawing only: an image drawn untinted over each particle at `core_scale` of its size
     // (none: no core), so that any colour has a bright centre; and how much of its opacity a
     // particle has lost by the end of its life.
-    Sprite core = Sprite::none;
+    Sprite core = no_sprite;
     int core_frame = 0;
     double core_scale = 0.5;
     double fade = 0;

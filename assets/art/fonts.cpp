@@ -1,15 +1,10 @@
-// The bitmap-font strips and the ready-made face, both from the game's TTF.
+// The bitmap-font strips, from the game's TTF.
 #include <array>
 
 #include "assets/art/font_strips.hpp"
 #include "assets/art/recipes.hpp"
 #include "assets/art/text.hpp"
 #include "runtime/sprite.hpp"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include "stb_truetype.h"
-#pragma GCC diagnostic pop
 
 namespace plk::art {
 namespace {
@@ -107,90 +102,6 @@ void draw_strip_frame(Raster& r, Sprite s, int frame) {
     const TextExtent e = measure_text(ch, g->em);
     if (e.empty) return;
     draw_text(r, ch, g->left() - e.left, g->baseline(), g->em, st);
-}
-
-namespace {
-
-// The code point at `at`, moving past it; a broken sequence reads as one unknown character.
-char32_t next_codepoint(std::string_view t, std::size_t& at) {
-    const auto b = static_cast<unsigned char>(t[at++]);
-    const int more = b < 0x80 ? 0 : b >> 5 == 6 ? 1 : b >> 4 == 14 ? 2 : b >> 3 == 30 ? 3 : -1;
-    if (more < 0) return U'?';
-    char32_t c = more == 0 ? b : b & (0x3F >> more);
-    for (int k = 0; k < more; ++k) {
-        if (at >= t.size() || (static_cast<unsigned char>(t[at]) & 0xC0) != 0x80) return U'?';
-        c = (c << 6) | (static_cast<unsigned char>(t[at++]) & 0x3F);
-    }
-    return c;
-}
-
-}  // namespace
-
-double ready_text_width(std::string_view t, double size) {
-    const stbtt_fontinfo* fi = face();
-    if (!fi || size <= 0) return 0;
-    const float s = stbtt_ScaleForPixelHeight(fi, static_cast<float>(size));
-    double width = 0;
-    for (std::size_t at = 0; at < t.size();) {
-        const char32_t c = next_codepoint(t, at);
-        int index = stbtt_FindGlyphIndex(fi, static_cast<int>(c));
-        if (index == 0 && c != U' ') index = stbtt_FindGlyphIndex(fi, '?');
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(fi, index, &adv, &lsb);
-        width += adv * s;
-    }
-    return width;
-}
-
-std::string fit_ready_text(std::string_view t, double size, double max_width) {
-    if (ready_text_width(t, size) <= max_width) return std::string(t);
-    static constexpr std::string_view ellipsis = "\u2026";
-    std::size_t end = t.size();
-    while (end > 0) {
-        do --end;  // back to the start of a character
-        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80);
-        std::string cut(t.substr(0, end));
-        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-        cut += ellipsis;
-        if (ready_text_width(cut, size) <= max_width) return cut;
-    }
-    return std::string(ellipsis);
-}
-
-Glyph render_glyph(char32_t codepoint, double pixel_height) {
-    Glyph g;
-    const stbtt_fontinfo* fi = face();
-    if (!fi || pixel_height <= 0) return g;
-    int index = stbtt_FindGlyphIndex(fi, static_cast<int>(codepoint));
-    if (index == 0 && codepoint != U' ') index = stbtt_FindGlyphIndex(fi, '?');
-    const float s = stbtt_ScaleForPixelHeight(fi, static_cast<float>(pixel_height));
-    int ascent, descent, gap, adv, lsb;
-    stbtt_GetFontVMetrics(fi, &ascent, &descent, &gap);
-    stbtt_GetGlyphHMetrics(fi, index, &adv, &lsb);
-    g.advance = adv * s;
-    int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(fi, index, s, s, &x0, &y0, &x1, &y1);
-    const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
-    g.xoffset = x0;
-    g.yoffset = ascent * s + static_cast<float>(y0);
-    g.image.width = std::max(1, w), g.image.height = std::max(1, h);
-    g.image.rgba.assign(static_cast<std::size_t>(g.image.width) * g.image.height * 4, 0);
-    if (w == 0 || h == 0) return g;
-    std::vector<unsigned char> cov(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(fi, cov.data(), w, h, w, s, s, index);
-    for (std::size_t i = 0; i < cov.size(); ++i) {
-        g.image.rgba[i * 4] = g.image.rgba[i * 4 + 1] = g.image.rgba[i * 4 + 2] = 255;
-        g.image.rgba[i * 4 + 3] = cov[i];
-    }
-    return g;
-}
-
-double line_height(double pixel_height) {
-    const stbtt_fontinfo* fi = face();
-    if (!fi) return pixel_height;
-    int ascent, descent, gap;
-    stbtt_GetFontVMetrics(fi, &ascent, &descent, &gap);
-    return (ascent - descent + gap) * stbtt_ScaleForPixelHeight(fi, static_cast<float>(pixel_height));
 }
 
 }  // namespace plk::art

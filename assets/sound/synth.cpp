@@ -29,23 +29,6 @@ Pcm finish(const Stereo& s, float peak, float fade_in, float fade_out) {
     return pcm;
 }
 
-Pcm resample(const Pcm& in, double pitch) {
-    const int frames = in.frames();
-    const int out_frames = std::max(1, static_cast<int>(static_cast<double>(frames - 1) / pitch) + 1);
-    Pcm out;
-    out.samples.resize(static_cast<std::size_t>(out_frames) * 2);
-    for (int i = 0; i < out_frames; ++i) {
-        const double at = static_cast<double>(i) * pitch;
-        const int k = std::min(static_cast<int>(at), frames - 1), k1 = std::min(k + 1, frames - 1);
-        const double f = at - k;
-        for (int ch = 0; ch < 2; ++ch) {
-            const double a = in.samples[static_cast<std::size_t>(k) * 2 + ch], b = in.samples[static_cast<std::size_t>(k1) * 2 + ch];
-            out.samples[static_cast<std::size_t>(i) * 2 + ch] = static_cast<std::int16_t>(std::lround(a + (b - a) * f));
-        }
-    }
-    return out;
-}
-
 Pcm synthesize(Sound s) { return s == Sound::runner_2 ? music() : effect(s); }
 
 }  // namespace plk::synth

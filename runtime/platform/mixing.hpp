@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "runtime/sound_source.hpp"
+
 namespace plk::mixing {
 
 inline constexpr int channels = 32;
@@ -31,6 +33,8 @@ double voice_gain(double sound_gain, double play_gain);
 
 // The pitch factors a play can take, in steps of 1%: each needs a resampled copy of its sound.
 double quantised_pitch(double pitch);
+// The same sound played `pitch` times faster (higher and shorter), by linear interpolation.
+synth::Pcm resampled(const synth::Pcm&, double pitch);
 
 // A stereo peak limiter that looks ahead a millisecond and a half: the gain falls before a
 // peak arrives and recovers over some 80 ms, so loud moments duck smoothly instead of clipping.

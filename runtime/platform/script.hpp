@@ -2,7 +2,7 @@
 // The input script of the simulator and of recorded sessions: one event a line,
 //   seed N                      (first line, optional)
 //   F press X Y [P]   F release [P]   F move X Y [P]
-//   F key enter|backspace|escape
+//   F key enter|backspace|escape|space|p
 //   F dialog ok TEXT            (the rest of the line, may be empty)   F dialog cancel
 //   F lose-surfaces   F focus lost|gained
 // where F is the frame whose start the event applies at; `#` starts a comment line.
@@ -23,6 +23,9 @@ struct Script {
 
     const std::vector<InputEvent>& at(std::uint64_t frame) const;
 };
+
+// A scripted answer names no request: it goes to the dialog open at that moment.
+void address_answers(std::vector<InputEvent>& events, int open_dialog);
 
 // On a bad line: false, and `error` names the line and the problem.
 bool parse_script(std::string_view text, Script& out, std::string& error);

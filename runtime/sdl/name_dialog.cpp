@@ -5,12 +5,12 @@
 #include <string>
 
 #include "runtime/sdl/sdl_canvas.hpp"
-#include "runtime/sprite.hpp"
 
 namespace plk {
 namespace {
 
 constexpr double text_size = 28, small_size = 20;
+constexpr Color plain_panel{38, 44, 74};
 constexpr Color field_colour{250, 250, 255};
 constexpr Color field_rim{150, 215, 255};
 constexpr Color ink{30, 30, 40};
@@ -24,7 +24,7 @@ constexpr std::size_t kept_characters = 16;
 
 // An image stretched so that its drawn box fills `r`, whatever its origin.
 void stretch(SdlCanvas& c, Sprite s, const NameDialog::Rect& r) {
-    const SpriteInfo& info = sprite_info(s);
+    const SpriteInfo& info = c.sprite_info(s);
     const double xs = (r.x2 - r.x1) / info.width, ys = (r.y2 - r.y1) / info.height;
     c.draw_sprite(s, 0, r.x1 + info.xorigin * xs, r.y1 + info.yorigin * ys, xs, ys, 0, white, 1);
 }
@@ -154,7 +154,10 @@ bool NameDialog::handle(const SDL_Event& e, const Letterbox& box, double sx, dou
 void NameDialog::draw(SdlCanvas& c) {
     if (!open_) return;
     c.fill_rect(0, 0, view_width, view_height, black, 0.6);
-    stretch(c, Sprite::spr_misc, panel);  // the game's own card
+    if (panel_sprite_ != no_sprite)
+        stretch(c, panel_sprite_, panel);
+    else
+        c.fill_rect(panel.x1, panel.y1, panel.x2, panel.y2, plain_panel, 0.97);
     c.draw_text(face_, prompt_, 240, panel.y1 + 48, HAlign::center, VAlign::middle, white, 1);
 
     c.fill_rect(field.x1 - 3, field.y1 - 3, field.x2 + 3, field.y2 + 3, focused_ ? selection : field_rim, 1);

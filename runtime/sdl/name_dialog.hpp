@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/content.hpp"
 #include "runtime/font.hpp"
 #include "runtime/input.hpp"
 #include "runtime/platform/letterbox.hpp"
@@ -25,6 +26,8 @@ public:
     NameDialog& operator=(const NameDialog&) = delete;
 
     void open(int request, std::string_view prompt, std::string_view default_text);
+    // The game's image to stretch under the dialog (none: a plain panel).
+    void set_panel(Sprite s) { panel_sprite_ = s; }
     bool is_open() const { return open_; }
     // True when the event was the dialog's (it then must not reach the game). `box` places the
     // field in output pixels; `scale_x/y` are output pixels per window coordinate.
@@ -51,6 +54,7 @@ private:
     void set_focus(bool focused);
     void press(double field_x, double field_y);
 
+    Sprite panel_sprite_ = no_sprite;
     bool open_ = false;
     bool focused_ = false;
     int request_ = 0;

@@ -20,10 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "assets/sound/music.hpp"
-#include "assets/sound/synth.hpp"
 #include "runtime/audio.hpp"
 #include "runtime/platform/mixing.hpp"
+#include "runtime/sound_source.hpp"
 
 struct Mix_Chunk;
 
@@ -34,8 +33,9 @@ public:
     static constexpr int channels = mixing::channels;
     static constexpr int buffer_frames = mixing::buffer_frames;
 
-    // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here).
-    SdlAudio();
+    // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here) and makes
+    // the sounds of `sounds`, which must outlive the audio.
+    explicit SdlAudio(const SoundSource& sounds);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -75,7 +75,7 @@ private:
     };
     struct Voice {
         PlayHandle handle = no_play;
-        Sound sound = Sound::runner_2;
+        Sound sound{};
         int priority = 0;
         double gain = 1;
     };
@@ -89,12 +89,13 @@ private:
     static void capture(int channel, void* stream, int bytes, void* self);
     static void post_mix(void* self, std::uint8_t* stream, int bytes);
 
+    const SoundSource& sounds_;
     bool open_ = false;
-    std::array<std::unique_ptr<Slot>, sound_count> slots_;
+    std::vector<std::unique_ptr<Slot>> slots_;
     std::array<Voice, channels> voices_{};
     // The music's place in the tune, one per channel that has played it; used by the audio
     // thread only while the channel plays it.
-    std::array<std::unique_ptr<synth::MusicStream>, channels> streams_{};
+    std::array<std::unique_ptr<SoundStream>, channels> streams_{};
     std::vector<Voice> waiting_;  // looping plays whose sound is not ready yet
     // The audio thread's side: the bus, each channel's level and its place in this buffer.
     mixing::MixBus bus_;

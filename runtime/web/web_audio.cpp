@@ -2,8 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
-#include "assets/sound/synth.hpp"
 #include "runtime/platform/mixing.hpp"
+
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.
@@ -20,10 +20,10 @@ EM_JS(void, plk_audio_level, (double level), { PLK.audio.setLevel(level); });
 
 namespace plk {
 
-WebAudio::WebAudio() {
+WebAudio::WebAudio(const SoundSource& sounds) {
     plk_audio_level(mixing::headroom);
-    for (int s = 0; s < sound_count; ++s) {
-        const synth::Pcm pcm = synth::synthesize(static_cast<Sound>(s));
+    for (int s = 0; s < sounds.count(); ++s) {
+        const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
         plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);
     }
 }

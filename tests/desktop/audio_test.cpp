@@ -23,7 +23,7 @@ struct AudioFixture : ::testing::Test {
     std::unique_ptr<SdlAudio> audio;
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        audio = std::make_unique<SdlAudio>();
+        audio = std::make_unique<SdlAudio>(game_sounds());
         if (!audio->device_open()) GTEST_SKIP() << "SDL's dummy audio device is not available";
         audio->wait_until_ready();
     }
@@ -164,14 +164,14 @@ TEST_F(AudioFixture, APitchedPlaySoundsItsResampledCopy) {
     EXPECT_TRUE(audio->sounding(h));
     const std::vector<std::int16_t> heard = out.next(44100);
     audio->set_output_tap(nullptr, nullptr);
-    const synth::Pcm pitched = synth::resample(synth::synthesize(Sound::snd_pop), 1.05);
+    const synth::Pcm pitched = mixing::resampled(synth::synthesize(Sound::snd_pop), 1.05);
     const auto middle = pitched.samples.begin() + static_cast<std::ptrdiff_t>(pitched.samples.size() / 3);
     EXPECT_TRUE(heard_at_bus_level(heard, middle, 512));
 }
 
 TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlAudio audio;
+    SdlAudio audio(game_sounds());
     EXPECT_FALSE(audio.device_open());
     const PlayHandle h = audio.play(Sound::runner_2, 0, true);
     EXPECT_NE(h, no_play);

@@ -5,7 +5,7 @@
 
 #include "assets/art/sprite_layout.hpp"
 #include "pages_fixture.hpp"
-#include "runtime/sprite.hpp"
+#include "assets/art/art.hpp"
 #include "screens/tutorial.hpp"
 
 namespace plk::pages_testing {

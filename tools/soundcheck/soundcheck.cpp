@@ -41,8 +41,8 @@ public:
     DeskMix() {
         sound_gain_.fill(1);
         for (int s = 0; s < sound_count; ++s)
-            if (!synth::made_as_it_plays(static_cast<Sound>(s))) pcm_[static_cast<std::size_t>(s)] = synth::synthesize(static_cast<Sound>(s));
-        music_scale_ = synth::music_level / synth::music_peak();
+            if (!sounds_.made_as_it_plays(static_cast<Sound>(s))) pcm_[static_cast<std::size_t>(s)] = sounds_.synthesize(static_cast<Sound>(s));
+        music_scale_ = sounds_.stream_scale(Sound::runner_2, nullptr);
     }
 
     // Game time has reached `frame` (at `fps`): every buffer that began before it is mixed.
@@ -62,8 +62,8 @@ public:
         Channel& ch = ch_[static_cast<std::size_t>(c)];
         ch = Channel{};
         ch.playing = true, ch.handle = h, ch.sound = s, ch.priority = priority, ch.loop = loop;
-        if (synth::made_as_it_plays(s)) {
-            if (!streams_[static_cast<std::size_t>(c)]) streams_[static_cast<std::size_t>(c)] = std::make_unique<synth::MusicStream>(music_scale_);
+        if (sounds_.made_as_it_plays(s)) {
+            if (!streams_[static_cast<std::size_t>(c)]) streams_[static_cast<std::size_t>(c)] = sounds_.open_stream(s, music_scale_);
             else streams_[static_cast<std::size_t>(c)]->restart();
             ch.stream = streams_[static_cast<std::size_t>(c)].get();
         } else {
@@ -79,7 +79,7 @@ public:
         const double q = mixing::quantised_pitch(p);
         if (q == 1) return;
         auto& variant = variants_[{c->sound, q}];
-        if (variant.samples.empty()) variant = synth::resample(pcm_[static_cast<std::size_t>(c->sound)], q);
+        if (variant.samples.empty()) variant = mixing::resampled(pcm_[static_cast<std::size_t>(c->sound)], q);
         c->pcm = &variant;
     }
     void sound_gain(Sound s, double g) { sound_gain_[static_cast<std::size_t>(s)] = g; }
@@ -102,7 +102,7 @@ private:
         int priority = 0;
         double play_gain = 1;
         const synth::Pcm* pcm = nullptr;
-        synth::MusicStream* stream = nullptr;
+        SoundStream* stream = nullptr;
         int pos = 0;
     };
     Channel* find(PlayHandle h) {
@@ -140,11 +140,13 @@ private:
         mixed_ += n;
     }
 
+    // The very sounds the desktop is handed.
+    const SoundSource& sounds_ = game_sounds();
     std::array<synth::Pcm, sound_count> pcm_;
     std::map<std::pair<Sound, double>, synth::Pcm> variants_;
     std::array<double, sound_count> sound_gain_{};
     std::array<Channel, mixing::channels> ch_{};
-    std::array<std::unique_ptr<synth::MusicStream>, mixing::channels> streams_{};
+    std::array<std::unique_ptr<SoundStream>, mixing::channels> streams_{};
     float music_scale_ = 0;
     mixing::MixBus bus_;
     std::vector<std::int16_t> out_;
@@ -204,7 +206,15 @@ int main(int argc, char** argv) {
     std::printf("%-22s %8s %8s %8s %9s %9s\n", "sound", "seconds", "peak dB", "RMS dB", "loudness", "HP400 dB");
     for (int s = 0; s < sound_count; ++s) {
         const Sound sound = static_cast<Sound>(s);
-        print_row(std::string(name_of(sound)), measure(synth::synthesize(sound).samples));
+        // A sound made as it plays is measured over one whole pass at the level it plays at.
+        synth::Pcm pcm;
+        if (game_sounds().made_as_it_plays(sound)) {
+            pcm.samples.resize(static_cast<std::size_t>(game_sounds().stream_frames(sound)) * 2);
+            game_sounds().open_stream(sound, game_sounds().stream_scale(sound, nullptr))->render(pcm.samples.data(), pcm.frames());
+        } else {
+            pcm = game_sounds().synthesize(sound);
+        }
+        print_row(std::string(name_of(sound)), measure(pcm.samples));
     }
 
     SimConfig config;
