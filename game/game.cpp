@@ -24,7 +24,8 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
             add_scene(std::move(scene));
         }
     }
-    on_scene_start = [this](const std::string& scene) {
+    on_scene_start = [this](const std::string& name) {
+        const std::optional<Scene> scene = scene_by_name(name);
         for (const StartAction& a : start_actions_)
             if (a.scene == scene) a.run(*this);
     };
@@ -35,8 +36,8 @@ void Game::add_factory(Kind kind, EntityFactory make) {
     register_kind(kind, {std::move(make), row.sprite, row.depth, row.persistent});
 }
 
-void Game::add_start_action(std::string scene, void (*action)(Game&)) {
-    start_actions_.push_back({std::move(scene), action});
+void Game::add_start_action(Scene scene, void (*action)(Game&)) {
+    start_actions_.push_back({scene, action});
 }
 
 Persistent& Game::per() const {

@@ -11,6 +11,7 @@
 #include "assets/content.hpp"
 #include "game/fonts.hpp"
 #include "game/kinds.hpp"
+#include "game/scenes.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/highscore_list.hpp"
 
@@ -28,7 +29,7 @@ struct GameState {
     // Ten rows, row 0 the best: [row][0] the name, [row][1] the score text.
     std::array<std::array<std::string, 2>, 10> g_HighScoreTable{};
     HighScoreList highscores;
-    int g_HighScoreShowInsert = 0;  // 0 show, 1 new entry, 2 did not qualify
+    HighScoreMode g_HighScoreShowInsert = HighScoreMode::show;
     std::string g_DefaultHSName;
     std::string g_InputName;
     std::string SAVE_NAME;
@@ -49,6 +50,10 @@ public:
 
     // The first scene of the scene order: where every launch begins.
     const std::string& first_scene() const { return first_scene_; }
+    // The running scene.
+    std::optional<Scene> scene() const { return scene_by_name(scene_name()); }
+    using Engine::goto_scene;
+    void goto_scene(Scene s) { goto_scene(name_of(s)); }
 
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per() const;
@@ -65,11 +70,11 @@ public:
 
     // Adds a start action of a scene, run each time the scene starts, after those added before
     // it. Each subsystem adds its own.
-    void add_start_action(std::string scene, void (*action)(Game&));
+    void add_start_action(Scene, void (*action)(Game&));
 
 private:
     struct StartAction {
-        std::string scene;
+        Scene scene;
         void (*run)(Game&);
     };
     std::vector<StartAction> start_actions_;

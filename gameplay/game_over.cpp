@@ -63,7 +63,8 @@ void GameOver::on_user(int k) {
     if (k != 0) return;
     Game& g = game();
     const double bar = st().highscores.value(10);
-    st().g_HighScoreShowInsert = static_cast<double>(st().score) >= bar ? 1 : 2;
+    st().g_HighScoreShowInsert =
+        static_cast<double>(st().score) >= bar ? HighScoreMode::new_entry : HighScoreMode::not_qualified;
     g.create(Kind::HighScore, 0, 0);
     for (const ButtonPlace& b : game_over_buttons) {
         Entity& e = g.create(b.kind, b.x, b.y);

@@ -75,7 +75,7 @@ void SaveInit(Game& g) {
     GameState& st = g.st;
     st.g_DefaultHSName = "None";
     g.services().set_double_click_emulation(false);
-    st.g_HighScoreShowInsert = 0;
+    st.g_HighScoreShowInsert = HighScoreMode::show;
     st.SAVE_NAME = "Plinkora.ini";
     SettingsFile f(save_path(g), g.st.file_ops);
     // Only a missing `init` or a -1 means a first run; one that is there but does not read as a

@@ -8,11 +8,11 @@
 namespace plk {
 
 const std::array<MenuMember, 5> menu_members{{
-    {Kind::information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
-    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
-    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
-    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
-    {Kind::share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
+    {Kind::information_button, 0.2, 0.9, MenuRole::scene, SceneCode::info},
+    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, SceneCode::tutorial},
+    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, SceneCode::hiscore},
+    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, SceneCode::none},
+    {Kind::share_button, 0.1, 0.6, MenuRole::share, SceneCode::none},
 }};
 
 void MenuButton::on_create() {
@@ -37,7 +37,7 @@ void MenuButton::on_press() {
         touch = 1;
         image_index = 1;
         // The high-score screen reached from the title only shows the table.
-        if (member->kind == Kind::hi_score_button) st().g_HighScoreShowInsert = 0;
+        if (member->kind == Kind::hi_score_button) st().g_HighScoreShowInsert = HighScoreMode::show;
         play_sound(g, Sound::snd_buttons_sounds);
         return;
     case MenuRole::rate:

@@ -17,7 +17,7 @@ struct MenuMember {
     Kind kind;
     double s0, s1;  // pop-in scales
     MenuRole role;
-    int code;       // scene code of a scene button
+    SceneCode code;  // of a scene button
 };
 
 extern const std::array<MenuMember, 5> menu_members;

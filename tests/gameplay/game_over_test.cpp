@@ -104,7 +104,7 @@ TEST(GameOver, QualificationAgainstTheTenthValue) {
         f.g.st.score = c.score;
         end_by_health(f);
         f.step(15);
-        EXPECT_EQ(f.g.st.g_HighScoreShowInsert, c.mode) << c.score;
+        EXPECT_EQ(static_cast<int>(f.g.st.g_HighScoreShowInsert), c.mode) << c.score;
     }
 }
 

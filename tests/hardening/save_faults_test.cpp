@@ -66,7 +66,7 @@ protected:
         s.answer_dialog(true, name);
         s.step();
         const int saves = save_events(s);
-        EXPECT_NE(s.game().st.g_HighScoreShowInsert, 1) << "the entry was not made in the answer's frame";
+        EXPECT_NE(s.game().st.g_HighScoreShowInsert, HighScoreMode::new_entry) << "the entry was not made in the answer's frame";
         return saves;
     }
 

@@ -22,7 +22,7 @@ class HighScoreEntity : public ScoresTest {
 protected:
     // The hand-over after a run: the mode and the score set, then the entity made.
     HighScore* hand_over(int mode, std::int64_t score) {
-        st().g_HighScoreShowInsert = mode;
+        st().g_HighScoreShowInsert = static_cast<HighScoreMode>(mode);
         st().score = score;
         game().create(Kind::HighScore, 0, 0);
         return highscore();
@@ -36,8 +36,8 @@ protected:
     }
     // The table screen in mode 0, with one frame of it drawn and its step run.
     HighScore* show_table() {
-        st().g_HighScoreShowInsert = 0;
-        game().goto_scene("hiscore_room");
+        st().g_HighScoreShowInsert = HighScoreMode::show;
+        game().goto_scene(Scene::hiscore_room);
         sim->step();
         EXPECT_EQ(game().scene_name(), "hiscore_room");
         if (highscore() == nullptr) {  // in case the scene does not hold one
@@ -81,7 +81,7 @@ TEST_F(HighScoreEntity, OutcomesByPlatformAndMode) {
         const std::string scene = game().scene_name();
         sim->step();  // a fresh event log
         hand_over(c.mode, 345);
-        EXPECT_EQ(game().per().choose_action, 5);
+        EXPECT_EQ(game().per().choose_action, SceneCode::title);
         EXPECT_EQ(count_events(*sim, "\"op\":\"post\""), c.post ? 1 : 0);
         if (c.post) {
             EXPECT_EQ(count_events(*sim, "{\"op\":\"post\",\"board\":\"" + std::string(c.post) + "\",\"score\":345}"), 1);
@@ -89,7 +89,7 @@ TEST_F(HighScoreEntity, OutcomesByPlatformAndMode) {
         EXPECT_EQ(count_events(*sim, "{\"op\":\"dialog\",\"prompt\":\"Enter your name.\",\"default\":\"None\"}"),
                   c.dialog ? 1 : 0);
         EXPECT_EQ(highscore() != nullptr, c.stays);
-        EXPECT_EQ(st().g_HighScoreShowInsert, c.mode_after);
+        EXPECT_EQ(static_cast<int>(st().g_HighScoreShowInsert), c.mode_after);
         EXPECT_EQ(game().scene_change_pending(), c.to_title);
 
         sim->step();
@@ -103,7 +103,7 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     launch_running();
     HighScore* h = hand_over(1, 95);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->status, 0);
+    EXPECT_EQ(h->status, HighScore::Status::idle);
     sim->run(30);  // the dialog stays open as long as the player likes
     ASSERT_EQ(highscore(), h);
 
@@ -121,13 +121,13 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     sim->inject(other);
     sim->step();
     ASSERT_EQ(highscore(), h);
-    EXPECT_EQ(h->status, 0);
+    EXPECT_EQ(h->status, HighScore::Status::idle);
     EXPECT_NE(st().g_InputName, "INTRUDER");
 
     sim->answer_dialog(true, "ZED");
     sim->step();
     EXPECT_EQ(highscore(), nullptr);
-    EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+    EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_EQ(st().g_InputName, "ZED");
     EXPECT_EQ(st().g_DefaultHSName, "ZED");
     EXPECT_EQ(count_events(*sim, "{\"op\":\"save\"}"), 1);
@@ -274,7 +274,7 @@ TEST_F(HighScoreEntity, TheDesktopScreenFadesOutAfterTwentySeconds) {
         launch_running(c.os);
         HighScore* h = show_table();
         ASSERT_NE(h, nullptr);
-        game().per().choose_action = 0;  // as the fade that brought the player here leaves it
+        game().per().choose_action = SceneCode::none;  // as the fade that brought the player here leaves it
         const int frames = 20 * game().scene_speed();
         EXPECT_EQ(h->timer(0), c.fades ? frames : -1);
         sim->run(static_cast<std::uint64_t>(frames - 1));
@@ -290,7 +290,7 @@ TEST_F(HighScoreEntity, TheTimerMakesNoSecondFadeOut) {
     launch_running(Os::macos);
     HighScore* h = show_table();
     ASSERT_NE(h, nullptr);
-    game().per().choose_action = 0;
+    game().per().choose_action = SceneCode::none;
     game().create(Kind::fade_out, 0, 0);
     h->set_timer(0, 1);
     sim->step();

@@ -64,7 +64,7 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     launch();
     EXPECT_EQ(st().SAVE_NAME, "Plinkora.ini");
     EXPECT_EQ(st().g_DefaultHSName, "None");
-    EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+    EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_FALSE(sim->services().double_click_emulation());
     EXPECT_EQ(st().g_HighScoreTable, default_table());
     std::vector<std::pair<std::string, double>> list;

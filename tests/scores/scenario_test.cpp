@@ -33,7 +33,7 @@ RunResult play_run(Simulation& sim, std::int64_t score) {
         }
         if (r.direct_to_title || g.exists(Kind::restart)) break;
     }
-    r.dialog_open = g.exists(Kind::HighScore) && g.st.g_HighScoreShowInsert == 1;
+    r.dialog_open = g.exists(Kind::HighScore) && g.st.g_HighScoreShowInsert == HighScoreMode::new_entry;
     return r;
 }
 
@@ -80,21 +80,21 @@ TEST_F(ScoresTest, RunsEndOnEveryPlatformAsTheOutcomeTableSays) {
         EXPECT_EQ(r.dialog_open, c.dialog);
         EXPECT_EQ(r.direct_to_title, c.direct_to_title);
         if (c.direct_to_title) {
-            EXPECT_EQ(st().g_HighScoreShowInsert, 2);
+            EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::not_qualified);
             sim->step();
             EXPECT_EQ(game().scene_name(), "room4");
             continue;
         }
         EXPECT_TRUE(game().exists(Kind::restart));  // the game-over screen stays
         if (!c.dialog) {
-            EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+            EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
             EXPECT_FALSE(game().exists(Kind::HighScore));
             continue;
         }
         sim->answer_dialog(true, "RUNNER");
         sim->step();
         EXPECT_FALSE(game().exists(Kind::HighScore));
-        EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+        EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
         EXPECT_EQ(count(sim->events(), "\"op\":\"save\""), 1);
 
         // A new launch boots from the file: the entry is there, in its place.

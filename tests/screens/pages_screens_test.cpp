@@ -90,7 +90,7 @@ TEST_P(BackButtonLeaves, OnceToTheTitle) {
     t.sim.step();  // the 11th end step counted from the press frame's own
     EXPECT_TRUE(t.game().exists(Kind::fade_in));
     EXPECT_FALSE(t.game().exists(Kind::back_button));
-    EXPECT_EQ(t.per().choose_action, 5);
+    EXPECT_EQ(t.per().choose_action, SceneCode::title);
     EXPECT_GT(t.run_until_scene("room4", 30), 0);
 }
 

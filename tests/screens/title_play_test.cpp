@@ -138,7 +138,7 @@ TEST_P(TitleOverlap, SceneButtonGoesWithoutSceneChangeOnceRunBegins) {
     Simulation sim(config());
     Game& g = sim.game();
     to_title(sim);
-    g.st.g_HighScoreShowInsert = 1;
+    g.st.g_HighScoreShowInsert = HighScoreMode::new_entry;
     for (int f = 0; f <= 40; ++f) {
         if (f == c.button_at) {
             Entity* b = g.first(c.button);
@@ -158,9 +158,9 @@ TEST_P(TitleOverlap, SceneButtonGoesWithoutSceneChangeOnceRunBegins) {
         EXPECT_FALSE(g.exists(Kind::fade_in)) << f;
     }
     EXPECT_EQ(g.scene_name(), "room4");
-    EXPECT_EQ(g.per().choose_action, scene_code::none);
+    EXPECT_EQ(g.per().choose_action, SceneCode::none);
     if (c.button == Kind::hi_score_button) {
-        EXPECT_EQ(g.st.g_HighScoreShowInsert, 0);
+        EXPECT_EQ(g.st.g_HighScoreShowInsert, HighScoreMode::show);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_P(TitleSceneButton, PressLeadsToItsSceneTwentyOneFramesLater) {
     Simulation sim(config());
     Game& g = sim.game();
     to_title(sim);
-    g.st.g_HighScoreShowInsert = 2;
+    g.st.g_HighScoreShowInsert = HighScoreMode::not_qualified;
     press_on(sim, c.button);
     EXPECT_TRUE(any_event(sim, "\"sound\":\"snd_buttons_sounds\""));
     EXPECT_EQ(g.first(c.button)->image_frame(), 1);
@@ -202,7 +202,8 @@ TEST_P(TitleSceneButton, PressLeadsToItsSceneTwentyOneFramesLater) {
     EXPECT_EQ(g.scene_name(), "room4");
     sim.step();  // frame 21
     EXPECT_EQ(g.scene_name(), c.scene);
-    EXPECT_EQ(g.st.g_HighScoreShowInsert, c.button == Kind::hi_score_button ? 0 : 2);
+    EXPECT_EQ(g.st.g_HighScoreShowInsert,
+              c.button == Kind::hi_score_button ? HighScoreMode::show : HighScoreMode::not_qualified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, TitleSceneButton,
