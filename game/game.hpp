@@ -3,6 +3,7 @@
 // the settings. Nothing of the game lives in globals, so several games can run side by side.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,10 @@
 #include "assets/config/settings.hpp"
 #include "assets/content.hpp"
 #include "game/fonts.hpp"
+#include "game/highscore_table.hpp"
 #include "game/kinds.hpp"
 #include "game/scenes.hpp"
 #include "runtime/engine.hpp"
-#include "runtime/highscore_list.hpp"
 
 namespace plk {
 
@@ -26,9 +27,7 @@ struct GameState {
     std::int64_t health = 0;
     std::int64_t hscore = 0;
 
-    // Ten rows, row 0 the best: [row][0] the name, [row][1] the score text.
-    std::array<std::array<std::string, 2>, 10> g_HighScoreTable{};
-    HighScoreList highscores;
+    HighScoreTable g_HighScoreTable{};
     HighScoreMode g_HighScoreShowInsert = HighScoreMode::show;
     std::string g_DefaultHSName;
     std::string g_InputName;
@@ -56,7 +55,7 @@ public:
     void goto_scene(Scene s) { goto_scene(name_of(s)); }
 
     // The one game-wide entity, made in the first frame of the launch.
-    Persistent& per() const;
+    Persistent& per();
     // The active director, or null when no run is under way. Its class is the gameplay's, so
     // only code that includes it can ask.
     template <class C = Controller>
@@ -80,8 +79,13 @@ private:
     std::vector<StartAction> start_actions_;
     std::string first_scene_;
     // Found once: the game-wide entity outlives every scene change and is never removed.
-    mutable Persistent* per_ = nullptr;
+    Persistent* per_ = nullptr;
 };
+
+// The scenes of the scene order, read through `file` (a file's text by its name) and run at
+// `speed`. A description that is missing or does not parse is a start-up error: it throws,
+// naming the file and the line.
+std::vector<SceneDesc> read_scenes(const std::function<std::string_view(std::string_view)>& file, int speed);
 
 // Base of every kind of the game: typed access to the game and its game-wide entity.
 class GameEntity : public Entity {

@@ -89,12 +89,10 @@ void HighScore::on_step() {
 void HighScore::make_entry() {
     GameState& s = st();
     s.g_InputName = cut_to_chars(s.g_InputName, max_name_chars);
-    s.highscores.add(s.g_InputName, static_cast<double>(s.score));
+    HighScoreList list = highscore_list(s.g_HighScoreTable);
+    list.add(s.g_InputName, static_cast<double>(s.score));
+    set_rows(s.g_HighScoreTable, list);
     s.g_DefaultHSName = s.g_InputName;
-    for (std::size_t i = 0; i < s.g_HighScoreTable.size(); ++i) {
-        const int position = static_cast<int>(i) + 1;
-        s.g_HighScoreTable[i] = {s.highscores.name(position), score_text(s.highscores.value(position))};
-    }
     SaveHighScore(game());
     engine().remove(*this);
     s.g_HighScoreShowInsert = HighScoreMode::show;

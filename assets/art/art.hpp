@@ -29,7 +29,11 @@ Image render_frame(Sprite sprite, int frame, double density);
 Glyph render_glyph(char32_t codepoint, double pixel_height);
 double line_height(double pixel_height);
 
-// Path of the TTF face (found at build time; an installed copy or an override wins).
+// Where the desktop game's data directory holds the TTF face; told at start, before anything is
+// drawn. It wins over the face found at build time, and the PLINKORA_FONT variable over both.
+void set_font_path(std::string path);
+// Path of the TTF face: PLINKORA_FONT, the path set above, the face found at build time, or an
+// installed copy.
 std::string font_path();
 
 }  // namespace plk::art

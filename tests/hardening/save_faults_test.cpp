@@ -170,7 +170,7 @@ TEST_F(SaveFaults, AFirstLaunchFailingAtAnyStepIsCompletedByTheNext) {
                 FaultyOps ops = failing_at(fault, at);
                 auto sim = boot(dir, &ops);
                 EXPECT_EQ(table_of(*sim), default_table());
-                EXPECT_EQ(sim->game().st.highscores.size(), 10);
+                EXPECT_EQ(highscore_list(sim->game().st.g_HighScoreTable).size(), 10);
                 sim->run(300);  // on to the splash and the title
             }
             auto next = boot(dir);

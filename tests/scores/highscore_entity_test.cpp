@@ -132,7 +132,7 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     EXPECT_EQ(st().g_DefaultHSName, "ZED");
     EXPECT_EQ(count_events(*sim, "{\"op\":\"save\"}"), 1);
     // 95 goes between 100 and 90; the table is rebuilt from the list and the 10 falls out.
-    EXPECT_EQ(st().highscores.name(2), "ZED");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(2), "ZED");
     EXPECT_EQ(st().g_HighScoreTable[1], (std::array<std::string, 2>{"ZED", "95"}));
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"4TX", "20"}));
 
@@ -170,7 +170,7 @@ TEST_F(HighScoreEntity, AnswersAndTheSixteenCharacterCut) {
         launch_running();
         enter(500, c.ok, c.answer);
         EXPECT_EQ(st().g_InputName, c.entered);
-        EXPECT_EQ(st().highscores.name(1), c.entered);
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(1), c.entered);
         EXPECT_EQ(st().g_HighScoreTable[0][0], c.entered);
         EXPECT_EQ(st().g_DefaultHSName, c.entered);
     }
@@ -192,7 +192,7 @@ TEST(NameCut, CutsBetweenCharactersOnly) {
 TEST_F(HighScoreEntity, AScoreEqualToTheTenthIsKept) {
     launch_running();
     enter(10, true, "TIE");
-    EXPECT_EQ(st().highscores.name(10), "TIE");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(10), "TIE");
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"TIE", "10"}));
     launch();
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"TIE", "10"}));
@@ -225,9 +225,9 @@ TEST_F(HighScoreEntity, EqualScoresKeepTheirStoredOrderThroughEntriesAndRelaunch
         SCOPED_TRACE(testing::Message() << "entry " << entry);
         launch_running();
         const int first = 4 + entry;  // each entry above them moves the three down one place
-        EXPECT_EQ(st().highscores.name(first), "AMY");
-        EXPECT_EQ(st().highscores.name(first + 1), "BEN");
-        EXPECT_EQ(st().highscores.name(first + 2), "CAL");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first), "AMY");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first + 1), "BEN");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first + 2), "CAL");
         enter(95, true, "NEW" + std::to_string(entry));
         EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first)][0], "AMY");
         EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first) + 1][0], "BEN");
