@@ -244,7 +244,7 @@ TEST(GameOver, BadgeAndBestFollowTheLaunchsBest) {
             EXPECT_DOUBLE_EQ(f.draws().of(Sprite::spr_new_hi_score)[0].y, 300);
         }
         std::vector<DrawnText> card;
-        for (const DrawnText& t : f.draws().texts)
+        for (const DrawnText& t : f.draws().texts())
             if (t.font == "score_font") card.push_back(t);
         ASSERT_EQ(card.size(), 4u);
         const std::pair<double, std::string> expected[] = {

@@ -103,7 +103,7 @@ TEST(Particles, FifteenParticlesOfTheTableReleasedAfterTheLastDies) {
         const auto dots = f.draws().of(Sprite::spr_particle);
         visible.push_back(static_cast<int>(dots.size()));
         for (const DrawnSprite& d : dots) {
-            EXPECT_EQ(d.tint, colour);
+            EXPECT_EQ(d.colour, colour);
             EXPECT_DOUBLE_EQ(d.xscale, d.yscale);
         }
         if (f.g.particle_systems() > 0) longest = frames;

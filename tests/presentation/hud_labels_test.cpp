@@ -5,11 +5,8 @@
 namespace plk::field_test {
 namespace {
 
-std::vector<DrawnText> in_font(const DrawLog& log, std::string_view font) {
-    std::vector<DrawnText> out;
-    for (const DrawnText& t : log.texts)
-        if (t.font == font) out.push_back(t);
-    return out;
+std::vector<DrawnText> in_font(const Drawn& drawn, std::string_view font) {
+    return drawn.in_font(std::string(font));
 }
 
 TEST(Hud, DrawsScoreAndHealthEveryFrameAlsoAfterTheRun) {

@@ -32,7 +32,7 @@ TEST(Credits, SevenCentredLinesWithTheNamesFromTheSettings) {
             std::string text;
         } lines[] = {{350, "PUBLISHED BY"}, {388, "[ QUILLMOTH"}, {464, "MAIN PROGRAMMER"}, {502, c.main},
                      {578, "ADDITIONAL"},   {616, "PROGRAMMER"},  {654, c.additional}};
-        const std::vector<Draw> texts = t.log->texts();
+        const std::vector<Draw> texts = t.log.texts();
         ASSERT_EQ(texts.size(), 7u);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(texts[i].text, lines[i].text);
@@ -42,11 +42,11 @@ TEST(Credits, SevenCentredLinesWithTheNamesFromTheSettings) {
             EXPECT_EQ(texts[i].v, VAlign::middle);
             EXPECT_EQ(texts[i].colour, white);
         }
-        const int panel = t.log->index_of(Sprite::spr_misc);
+        const int panel = t.log.index_of(Sprite::spr_misc);
         ASSERT_GE(panel, 0);
-        EXPECT_DOUBLE_EQ(t.log->draws[static_cast<std::size_t>(panel)].x, 242);
-        EXPECT_DOUBLE_EQ(t.log->draws[static_cast<std::size_t>(panel)].y, 531);
-        EXPECT_LT(panel, t.log->index_of(Draw::Op::text));
+        EXPECT_DOUBLE_EQ(t.log.draws()[static_cast<std::size_t>(panel)].x, 242);
+        EXPECT_DOUBLE_EQ(t.log.draws()[static_cast<std::size_t>(panel)].y, 531);
+        EXPECT_LT(panel, t.log.index_of(Draw::Op::text));
     }
 }
 
