@@ -16,53 +16,24 @@ void RecordingCanvas::end_frame() {
 void RecordingCanvas::draw_sprite(Sprite s, int frame, double x, double y, double xs, double ys,
                                   double angle, Color tint, double alpha) {
     ++sprite_draws_;
-    if (keep_draws_) {
-        DrawCall d;
-        d.sprite = s;
-        d.frame = frame;
-        d.x = x;
-        d.y = y;
-        d.xscale = xs;
-        d.yscale = ys;
-        d.angle = angle;
-        d.colour = tint;
-        d.alpha = alpha;
-        draws_.push_back(std::move(d));
-    }
+    if (keep_draws_)
+        draws_.push_back({.sprite = s, .frame = frame, .x = x, .y = y, .xscale = xs, .yscale = ys,
+                          .angle = angle, .colour = tint, .alpha = alpha});
     if (mirror_) mirror_->draw_sprite(s, frame, x, y, xs, ys, angle, tint, alpha);
 }
 
 void RecordingCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
-    if (keep_draws_) {
-        DrawCall d;
-        d.op = DrawCall::Op::fill;
-        d.x = x1;
-        d.y = y1;
-        d.x2 = x2;
-        d.y2 = y2;
-        d.colour = c;
-        d.alpha = alpha;
-        draws_.push_back(std::move(d));
-    }
+    if (keep_draws_)
+        draws_.push_back({.op = DrawCall::Op::fill, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .colour = c, .alpha = alpha});
     if (mirror_) mirror_->fill_rect(x1, y1, x2, y2, c, alpha);
 }
 
 void RecordingCanvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
                                 HAlign h, VAlign v, Color c, double alpha) {
     texts_.push_back({font.name, std::string(text), x, y, alpha});
-    if (keep_draws_) {
-        DrawCall d;
-        d.op = DrawCall::Op::text;
-        d.x = x;
-        d.y = y;
-        d.colour = c;
-        d.alpha = alpha;
-        d.font = font.name;
-        d.text = std::string(text);
-        d.h = h;
-        d.v = v;
-        draws_.push_back(std::move(d));
-    }
+    if (keep_draws_)
+        draws_.push_back({.op = DrawCall::Op::text, .x = x, .y = y, .colour = c, .alpha = alpha,
+                          .font = font.name, .text = std::string(text), .h = h, .v = v});
     if (mirror_) mirror_->draw_text(font, text, x, y, h, v, c, alpha);
 }
 
@@ -92,13 +63,7 @@ void RecordingCanvas::surface_copy_frame(SurfaceId id) {
 
 void RecordingCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
     const auto it = surfaces_.find(id);
-    if (keep_draws_ && it != surfaces_.end()) {
-        DrawCall d;
-        d.op = DrawCall::Op::surface;
-        d.x = x;
-        d.y = y;
-        draws_.push_back(std::move(d));
-    }
+    if (keep_draws_ && it != surfaces_.end()) draws_.push_back({.op = DrawCall::Op::surface, .x = x, .y = y});
     if (it != surfaces_.end() && mirror_) mirror_->draw_surface_opaque(it->second, x, y);
 }
 

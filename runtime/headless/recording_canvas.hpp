@@ -28,7 +28,7 @@ struct DrawCall {
     double xscale = 1, yscale = 1, angle = 0;
     Color colour = white;  // the sprite's tint, the fill's or the text's colour
     double alpha = 1;
-    std::string font, text;
+    std::string font{}, text{};
     HAlign h = HAlign::left;
     VAlign v = VAlign::top;
 };
