@@ -8,6 +8,7 @@
 
 #include "app/sim_runner.hpp"
 #include "tests/drawn.hpp"
+#include "tests/events.hpp"
 #include "gameplay/controller.hpp"
 #include "game/persistent.hpp"
 
@@ -78,20 +79,14 @@ public:
         return false;
     }
 
-    // The platform events of the last frame whose op is `op`.
+    // The platform events of the last frame whose op is `op`, as the trace writes them.
     std::vector<std::string> events(std::string_view op) const {
         std::vector<std::string> out;
-        const std::string key = "\"op\":\"" + std::string(op) + "\"";
         for (const std::string& e : sim.events())
-            if (e.find(key) != std::string::npos) out.push_back(e);
+            if (parse_event(e).op == op) out.push_back(e);
         return out;
     }
-    bool played(Sound s) const {
-        const std::string name = "\"sound\":\"" + std::string(name_of(s)) + "\"";
-        for (const std::string& e : events("play"))
-            if (e.find(name) != std::string::npos) return true;
-        return false;
-    }
+    bool played(Sound s) const { return count_events(sim.events(), "play", {{"sound", name_of(s)}}) > 0; }
 
     Simulation sim;
     Game& g;

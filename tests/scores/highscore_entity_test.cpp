@@ -13,9 +13,8 @@ std::vector<TextDraw> font1_texts(Simulation& s) {
     return out;
 }
 
-int count_events(const Simulation& s, std::string_view needle) {
-    return static_cast<int>(std::count_if(s.events().begin(), s.events().end(),
-                                          [&](const std::string& e) { return e.find(needle) != std::string::npos; }));
+int count_events(const Simulation& s, std::string_view op, FieldValues fields = {}) {
+    return plk::count_events(s.events(), op, fields);
 }
 
 class HighScoreEntity : public ScoresTest {
@@ -82,11 +81,11 @@ TEST_F(HighScoreEntity, OutcomesByPlatformAndMode) {
         sim->step();  // a fresh event log
         hand_over(c.mode, 345);
         EXPECT_EQ(game().per().choose_action, SceneCode::title);
-        EXPECT_EQ(count_events(*sim, "\"op\":\"post\""), c.post ? 1 : 0);
+        EXPECT_EQ(count_events(*sim, "post"), c.post ? 1 : 0);
         if (c.post) {
-            EXPECT_EQ(count_events(*sim, "{\"op\":\"post\",\"board\":\"" + std::string(c.post) + "\",\"score\":345}"), 1);
+            EXPECT_EQ(count_events(*sim, "post", {{"board", c.post}, {"score", "345"}}), 1);
         }
-        EXPECT_EQ(count_events(*sim, "{\"op\":\"dialog\",\"prompt\":\"Enter your name.\",\"default\":\"None\"}"),
+        EXPECT_EQ(count_events(*sim, "dialog", {{"prompt", "Enter your name."}, {"default", "None"}}),
                   c.dialog ? 1 : 0);
         EXPECT_EQ(highscore() != nullptr, c.stays);
         EXPECT_EQ(static_cast<int>(st().g_HighScoreShowInsert), c.mode_after);
@@ -95,7 +94,7 @@ TEST_F(HighScoreEntity, OutcomesByPlatformAndMode) {
         sim->step();
         EXPECT_EQ(!font1_texts(*sim).empty(), c.stays && !c.to_title);
         EXPECT_EQ(game().scene_name(), c.to_title ? "room4" : scene);
-        EXPECT_EQ(count_events(*sim, "\"op\":\"post\""), 0) << "posted twice";
+        EXPECT_EQ(count_events(*sim, "post"), 0) << "posted twice";
     }
 }
 
@@ -130,7 +129,7 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_EQ(st().g_InputName, "ZED");
     EXPECT_EQ(st().g_DefaultHSName, "ZED");
-    EXPECT_EQ(count_events(*sim, "{\"op\":\"save\"}"), 1);
+    EXPECT_EQ(count_events(*sim, "save"), 1);
     // 95 goes between 100 and 90; the table is rebuilt from the list and the 10 falls out.
     EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(2), "ZED");
     EXPECT_EQ(st().g_HighScoreTable[1], (std::array<std::string, 2>{"ZED", "95"}));
@@ -138,7 +137,7 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
 
     // The next dialog of this launch offers the last name.
     hand_over(1, 50);
-    EXPECT_EQ(count_events(*sim, "\"default\":\"ZED\""), 1);
+    EXPECT_EQ(count_events(*sim, "dialog", {{"default", "ZED"}}), 1);
 }
 
 TEST_F(HighScoreEntity, AnswersAndTheSixteenCharacterCut) {

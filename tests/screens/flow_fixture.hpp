@@ -12,6 +12,7 @@
 
 #include "app/sim_runner.hpp"
 #include "tests/drawn.hpp"
+#include "tests/events.hpp"
 #include "game/persistent.hpp"
 
 namespace plk::flow_testing {
@@ -25,10 +26,9 @@ inline SimConfig config(Os os = Os::linux, bool signed_in = false) {
     return c;
 }
 
-inline bool any_event(Simulation& sim, std::string_view part) {
-    const auto& ev = sim.events();
-    return std::any_of(ev.begin(), ev.end(),
-                       [&](const std::string& e) { return e.find(part) != std::string::npos; });
+// Whether an event `op` with the listed field values reached the platform in the last frame.
+inline bool any_event(const Simulation& sim, std::string_view op, FieldValues fields = {}) {
+    return count_events(sim.events(), op, fields) > 0;
 }
 
 // Runs the launch until the title scene is shown, its fade-out has finished and the menu's

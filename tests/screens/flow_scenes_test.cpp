@@ -65,14 +65,14 @@ TEST(FlowLaunch, SplashEndAsksForAnInterstitialAndTitleStartLoadsOne) {
     bool shown = false;
     while (g.scene_name() != "room4" && g.frame() < 400) {
         sim.step();
-        if (any_event(sim, "\"ads_show\"")) {
+        if (any_event(sim, "ads_show")) {
             shown = true;
             EXPECT_EQ(g.scene_name(), "splash_room");
-            EXPECT_FALSE(any_event(sim, "\"ads_load\""));
+            EXPECT_FALSE(any_event(sim, "ads_load"));
         }
     }
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(any_event(sim, "\"ads_load\""));
+    EXPECT_TRUE(any_event(sim, "ads_load"));
     EXPECT_EQ(g.per().bubbles, 1);
 }
 
@@ -141,7 +141,7 @@ TEST_P(SceneCodeTest, CoverCompletesOnItsEleventhEndStepAndZeroesTheScore) {
     ASSERT_TRUE(g.exists(Kind::fade_out));
     sim.step();
     EXPECT_EQ(g.scene_name(), c.scene);
-    EXPECT_EQ(any_event(sim, "\"op\":\"scene\""), c.changes);
+    EXPECT_EQ(any_event(sim, "scene"), c.changes);
     sim.run(9);
     EXPECT_TRUE(g.exists(Kind::fade_out));
     sim.step();  // the uncover's 11th end step
@@ -217,7 +217,7 @@ TEST(FlowCover, DirectChangeKeepsTheScore) {
     g.st.score = 77;
     g.goto_scene("room4");
     sim.step();
-    EXPECT_TRUE(any_event(sim, "\"to\":\"room4\""));
+    EXPECT_TRUE(any_event(sim, "scene", {{"to", "room4"}}));
     sim.step();
     EXPECT_EQ(g.st.score, 77);
     EXPECT_FALSE(g.exists(Kind::fade_in));
@@ -255,8 +255,8 @@ TEST(FlowStart, PlaySceneStartsItsOwnCountdownAndClearsAStaleMark) {
     g.goto_scene("room5");
     sim.step();
     ASSERT_EQ(g.scene_name(), "room5");
-    EXPECT_TRUE(any_event(sim, "\"ads_load\""));
-    EXPECT_TRUE(any_event(sim, "\"sound_gain\",\"sound\":\"runner_2\",\"gain\":1"));
+    EXPECT_TRUE(any_event(sim, "ads_load"));
+    EXPECT_TRUE(any_event(sim, "sound_gain", {{"sound", "runner_2"}, {"gain", "1"}}));
     EXPECT_EQ(g.per().bubbles, 0);
     EXPECT_EQ(g.per().newscore, 0);
     ASSERT_EQ(g.count(Kind::counter_controller), 1);
@@ -274,7 +274,7 @@ TEST(FlowStart, SoundOffLeavesTheMusicGainAlone) {
         g.goto_scene(scene);
         sim.step();
         EXPECT_EQ(g.scene_name(), scene);
-        EXPECT_FALSE(any_event(sim, "\"sound_gain\"")) << scene;
+        EXPECT_FALSE(any_event(sim, "sound_gain")) << scene;
     }
 }
 

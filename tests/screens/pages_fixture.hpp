@@ -10,6 +10,7 @@
 
 #include "app/sim_runner.hpp"
 #include "tests/drawn.hpp"
+#include "tests/events.hpp"
 #include "game/persistent.hpp"
 
 namespace plk::pages_testing {
@@ -46,11 +47,7 @@ public:
         return static_cast<T*>(game().first(k));
     }
     // Plays of a sound that reached the platform in the last frame.
-    int plays(Sound s) const {
-        const std::string tag = std::string("\"op\":\"play\",\"sound\":\"") + std::string(name_of(s)) + "\"";
-        return static_cast<int>(std::count_if(sim.events().begin(), sim.events().end(),
-                                              [&](const std::string& e) { return e.find(tag) != std::string::npos; }));
-    }
+    int plays(Sound s) const { return count_events(sim.events(), "play", {{"sound", name_of(s)}}); }
     // Frames run until the scene is `scene` (at most `limit`); -1 when it never was.
     int run_until_scene(const std::string& scene, int limit = 200) {
         for (int i = 1; i <= limit; ++i) {

@@ -118,7 +118,7 @@ TEST_F(TitlePlay, SecondPressOnPlayDoesNothing) {
     ASSERT_NE(play, nullptr);
     const double alpha = play->image_alpha;
     press_on(sim, Kind::play_button);
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     EXPECT_EQ(g.count(Kind::counter_controller), 1);
     EXPECT_NEAR(play->image_alpha, alpha - 0.1, 1e-9);
 }
@@ -188,10 +188,10 @@ TEST_P(TitleSceneButton, PressLeadsToItsSceneTwentyOneFramesLater) {
     to_title(sim);
     g.st.g_HighScoreShowInsert = HighScoreMode::not_qualified;
     press_on(sim, c.button);
-    EXPECT_TRUE(any_event(sim, "\"sound\":\"snd_buttons_sounds\""));
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     EXPECT_EQ(g.first(c.button)->image_frame(), 1);
     press_on(sim, c.button);  // ignored: one sound only
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     sim.run(8);  // frame 9
     EXPECT_TRUE(g.exists(c.button));
     EXPECT_FALSE(g.exists(Kind::fade_in));
@@ -217,15 +217,15 @@ TEST(TitleMenu, RateAndShareStillActAfterPlayAndFadeAtTheUsualPace) {
     to_title(sim);
     press_on(sim, Kind::play_button);  // frame 0
     press_on(sim, Kind::rate_button);  // frame 1
-    EXPECT_TRUE(any_event(sim, "{\"op\":\"open_url\",\"url\":\"" + g.settings.store_url + "\"}"));
+    EXPECT_TRUE(any_event(sim, "open_url", {{"url", g.settings.store_url}}));
     press_on(sim, Kind::rate_button);  // frame 2: once only
     EXPECT_FALSE(any_event(sim, "open_url"));
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     for (int f = 3; f <= 4; ++f) {  // every press on share acts
         press_on(sim, Kind::share_button);
-        EXPECT_TRUE(any_event(sim, "snd_buttons_sounds"));
-        EXPECT_TRUE(any_event(sim, "\"sign_in\""));
-        EXPECT_TRUE(any_event(sim, "\"show_leaderboards\""));
+        EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+        EXPECT_TRUE(any_event(sim, "sign_in"));
+        EXPECT_TRUE(any_event(sim, "show_leaderboards"));
     }
     sim.run(5);  // frame 9: their press did not change the frame, so they fade at 0.1 only
     EXPECT_TRUE(g.exists(Kind::rate_button));
@@ -257,9 +257,9 @@ TEST_P(TitleShare, ShareAsksTheLeaderboardServiceAsThePlatformAllows) {
     EXPECT_EQ(share->image_frame(), c.frame);
     EXPECT_NEAR(share->xscale, 0.6, 1e-9);  // the pop-in has settled
     press_on(sim, Kind::share_button);
-    EXPECT_TRUE(any_event(sim, "snd_buttons_sounds"));
-    EXPECT_EQ(any_event(sim, "\"sign_in\""), c.sign_in);
-    EXPECT_EQ(any_event(sim, "\"show_leaderboards\""), c.show);
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+    EXPECT_EQ(any_event(sim, "sign_in"), c.sign_in);
+    EXPECT_EQ(any_event(sim, "show_leaderboards"), c.show);
     sim.run(20);
     EXPECT_TRUE(g.exists(Kind::share_button));  // no fade of its own
 }
@@ -278,9 +278,9 @@ TEST(TitleMenu, SoundOffPressesAreSilent) {
     g.per().soundonoff = 0;
     press_on(sim, Kind::rate_button);
     EXPECT_TRUE(any_event(sim, "open_url"));
-    EXPECT_FALSE(any_event(sim, "\"op\":\"play\""));
+    EXPECT_FALSE(any_event(sim, "play"));
     press_on(sim, Kind::play_button);
-    EXPECT_FALSE(any_event(sim, "\"op\":\"play\""));
+    EXPECT_FALSE(any_event(sim, "play"));
 }
 
 TEST(TitleMenu, ButtonsPopInFromTheirStartScales) {
