@@ -284,22 +284,37 @@ TEST(TitleMenu, SoundOffPressesAreSilent) {
 }
 
 TEST(TitleMenu, ButtonsPopInFromTheirStartScales) {
+    struct Case {
+        Kind kind;
+        double first_frame;  // the scale shown in the title's first frame
+        double end;          // where the 20-frame pop-in ends
+    };
+    const Case cases[] = {
+        {Kind::information_button, 0.2, 0.9},
+        {Kind::tutorial_button, 0.2, 0.9},
+        {Kind::hi_score_button, 0.2, 0.9},
+        {Kind::rate_button, 0.1, 0.6},
+        {Kind::share_button, 0.5, 0.6},  // 0.5 in its first frame only, then from 0.1
+    };
     Simulation sim(config());
     Game& g = sim.game();
     sim.run_until([&] { return g.scene_name() == "room4"; }, 400);
-    for (const MenuMember& m : menu_members) {
-        const Entity* b = g.first(m.kind);
-        ASSERT_NE(b, nullptr);
-        // The share button shows 0.5 in its first frame only.
-        EXPECT_EQ(b->xscale, m.kind == Kind::share_button ? 0.5 : m.s0) << name_of(m.kind);
+    for (const Case& c : cases) {
+        const Entity* b = g.first(c.kind);
+        ASSERT_NE(b, nullptr) << name_of(c.kind);
+        EXPECT_EQ(b->xscale, c.first_frame) << name_of(c.kind);
         ASSERT_TRUE(b->scale_animation());
         EXPECT_EQ(b->scale_animation()->frames, 20);
-        EXPECT_EQ(b->scale_animation()->x2, m.s1);
+        EXPECT_EQ(b->scale_animation()->x2, c.end);
     }
-    sim.run(20);
-    for (const MenuMember& m : menu_members) {
-        EXPECT_EQ(g.first(m.kind)->xscale, m.s1) << name_of(m.kind);
-        EXPECT_FALSE(g.first(m.kind)->scale_animation());
+    sim.step();
+    // The pop-in takes over from 0.1: the share button's 0.5 was its first frame's only.
+    EXPECT_GT(g.first(Kind::share_button)->xscale, 0.1);
+    EXPECT_LT(g.first(Kind::share_button)->xscale, 0.5);
+    sim.run(19);
+    for (const Case& c : cases) {
+        EXPECT_EQ(g.first(c.kind)->xscale, c.end) << name_of(c.kind);
+        EXPECT_FALSE(g.first(c.kind)->scale_animation());
     }
     EXPECT_EQ(g.first(Kind::play_button)->xscale, 1);  // no pop-in
 }
