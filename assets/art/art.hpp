@@ -51,7 +51,11 @@ double ready_text_width(std::string_view utf8, double size);
 // The text as it fits in `max_width`: whole, or cut at a character and ended with an ellipsis.
 std::string fit_ready_text(std::string_view utf8, double size, double max_width);
 
-// Path of the TTF face (found at build time; an installed copy or an override wins).
+// Where the desktop game's data directory holds the TTF face; told at start, before anything is
+// drawn. It wins over the face found at build time, and the PLINKORA_FONT variable over both.
+void set_font_path(std::string path);
+// Path of the TTF face: PLINKORA_FONT, the path set above, the face found at build time, or an
+// installed copy.
 std::string font_path();
 
 }  // namespace plk::art
