@@ -18,6 +18,7 @@ public:
 
     void on_create() override;
     void on_end_step() override;
+    void on_window_lost() override;
 };
 
 }  // namespace plk
