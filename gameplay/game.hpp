@@ -34,6 +34,12 @@ struct GameState {
 
     // The file-system steps of every save; null is the real file system (tests fail steps here).
     FileOps* file_ops = nullptr;
+    // Set at launch when the stored table could not be read nor kept aside, or there is no save
+    // area: this launch saves nothing rather than write over what it never saw.
+    bool saves_off = false;
+    // The table as this launch last read it from the file or wrote it there: a save adds to what
+    // the file holds now only the entries made since, so another copy's entries are kept.
+    std::array<std::array<std::string, 2>, 10> stored_table{};
 };
 
 class Game : public Engine {
