@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,7 @@ public:
     // Named by process and by save, and made exclusively: nothing that stands in its place is
     // followed or replaced, and no other save can be handed this one.
     bool create_temp(const std::filesystem::path& target, std::filesystem::path& temp, int& handle) override {
+        sweep_dead_temps(target);
         static std::uint64_t serial = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
             temp = target;
@@ -230,6 +232,22 @@ public:
     }
 
 private:
+    // A save killed half-way leaves its temp file; one whose process is gone is nobody's.
+    static void sweep_dead_temps(const std::filesystem::path& target) {
+        const std::string prefix = target.filename().string() + ".tmp-";
+        std::error_code ec;
+        std::filesystem::directory_iterator it(target.parent_path(), ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(prefix)) continue;
+            long pid = 0;
+            const char* digits = name.c_str() + prefix.size();
+            const auto [rest, err] = std::from_chars(digits, name.c_str() + name.size(), pid);
+            if (err != std::errc{} || pid <= 0 || *rest != '-' || pid == ::getpid()) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        }
+    }
+
     static ReadStatus read_open(int fd, std::string& out, std::uintmax_t limit) {
         struct stat st {};
         if (::fstat(fd, &st) != 0) return failed_read(errno);

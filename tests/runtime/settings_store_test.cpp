@@ -1,6 +1,7 @@
 #include "runtime/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -392,6 +393,25 @@ TEST_F(SettingsStore, AValueTooLongToReadBackFailsTheSaveAndKeepsTheOldFile) {
         EXPECT_EQ(after.read_string("hscore", "score10", "absent"), c.saved ? "250" : "100");
         EXPECT_TRUE(strays().empty());
     }
+}
+
+// A save killed half-way leaves its temp file behind; the next save clears it away once its
+// process is gone, and only then.
+TEST_F(SettingsStore, ATempFileOfAProcessThatIsGoneIsClearedByTheNextSave) {
+    spit(file, old_table);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path dead = fs::path(file) += ".tmp-" + std::to_string(child) + "-1";
+    const fs::path alive = fs::path(file) += ".tmp-" + std::to_string(::getppid()) + "-1";
+    spit(dead, "[hscore]\nname10=TORN");
+    spit(alive, "[hscore]\nname10=BUSY");
+    bool ok = false;
+    save_new(file, posix_file_ops(), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(slurp(alive), "[hscore]\nname10=BUSY");
 }
 
 // Whatever lies in a temp file's place, a save writes only a new file of its own: links at the
