@@ -281,6 +281,8 @@ FileOps& posix_file_ops() {
     return ops;
 }
 
+FileOps& default_file_ops() { return posix_file_ops(); }
+
 std::string encode_value(std::string_view raw) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -322,7 +324,7 @@ bool decode_value(std::string_view encoded, std::string& raw) {
 }
 
 SettingsLock::SettingsLock(const std::filesystem::path& file, FileOps* ops)
-    : ops_(ops != nullptr ? ops : &posix_file_ops()) {
+    : ops_(ops != nullptr ? ops : &default_file_ops()) {
     held_ = ops_->lock(file, handle_);
 }
 
@@ -331,7 +333,7 @@ SettingsLock::~SettingsLock() {
 }
 
 SettingsFile::SettingsFile(std::filesystem::path path, FileOps* ops)
-    : path_(std::move(path)), ops_(ops != nullptr ? ops : &posix_file_ops()) {
+    : path_(std::move(path)), ops_(ops != nullptr ? ops : &default_file_ops()) {
     std::string text;
     for (int attempt = 1; attempt <= settings_read_attempts; ++attempt) {
         status_ = ops_->read(path_, text, max_file_bytes);

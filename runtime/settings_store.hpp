@@ -63,6 +63,8 @@ public:
 };
 
 FileOps& posix_file_ops();
+// The file system that settings files use unless told otherwise: this system's own.
+FileOps& default_file_ops();
 
 // Held while a file is read, merged and written back, so that two copies of the game saving at
 // once both keep what they add.

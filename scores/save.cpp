@@ -134,7 +134,7 @@ void save_table(Game& g, const std::filesystem::path& path, bool merge) {
 // A stored file that cannot be read, for good, goes aside under a name that says so, so that a
 // fresh table can begin without destroying it. The path it went to; empty when it could not go.
 std::filesystem::path keep_aside(Game& g, const std::filesystem::path& path) {
-    FileOps& ops = g.st.file_ops != nullptr ? *g.st.file_ops : posix_file_ops();
+    FileOps& ops = g.st.file_ops != nullptr ? *g.st.file_ops : default_file_ops();
     for (int n = 1; n <= 99; ++n) {
         std::filesystem::path kept = path;
         kept += n == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(n);
