@@ -2,7 +2,7 @@
 // The director of a run: score and health at its start, the game-over test, the detonator icon.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 
@@ -12,6 +12,8 @@ public:
 
     void on_create() override;
     void on_end_step() override;
+    // A run must not go on unattended while the window is away.
+    void on_window_lost() override;
 };
 
 // The kinds that stop when a run ends, whichever way it ends.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
 #include "runtime/utf8.hpp"
 #include "scores/save.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/scrambler.hpp"
 

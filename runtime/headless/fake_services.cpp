@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 

@@ -10,7 +10,7 @@
 
 #include "app/trace.hpp"
 #include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/save.hpp"
 #include "tests/relay_file_ops.hpp"

@@ -14,8 +14,8 @@
 
 #include "app/sim_runner.hpp"
 #include "app/trace.hpp"
-#include "runtime/headless/json.hpp"
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/json.hpp"
+#include "runtime/platform/script.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The game-wide entity: flags shared by every screen; it outlives every scene change.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/audio.hpp"
 
 namespace plk {
@@ -18,7 +18,6 @@ public:
 
     void on_create() override;
     void on_end_step() override;
-    void on_window_lost() override;
 };
 
 }  // namespace plk

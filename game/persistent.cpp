@@ -1,8 +1,7 @@
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
-#include "gameplay/pause.hpp"
-#include "presentation/sound.hpp"
-#include "screens/title_spawner.hpp"
+#include "game/sound.hpp"
+#include "game/title_spawner.hpp"
 
 namespace plk {
 
@@ -23,12 +22,5 @@ void Persistent::on_end_step() {
     enforce_sound(game());
     run_title_bubbles(*this);
 }
-
-}  // namespace plk
-
-namespace plk {
-
-// A run must not go on unattended while the window is away.
-void Persistent::on_window_lost() { pause_run_if_under_way(game()); }
 
 }  // namespace plk

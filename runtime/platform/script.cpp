@@ -1,4 +1,4 @@
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <new>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {
@@ -69,6 +69,11 @@ const std::vector<InputEvent>& Script::at(std::uint64_t frame) const {
     static const std::vector<InputEvent> none;
     const auto it = frames.find(frame);
     return it == frames.end() ? none : it->second;
+}
+
+void address_answers(std::vector<InputEvent>& events, int open_dialog) {
+    for (InputEvent& e : events)
+        if (e.type == InputEvent::Type::dialog && e.answer.request == 0) e.answer.request = open_dialog;
 }
 
 bool parse_script(std::string_view text, Script& out, std::string& error) {
