@@ -145,7 +145,8 @@ void Soak::other_copy_saves() {
     Game& g = other_->game();
     GameState& st = g.st;
     const std::string name = "Other" + std::to_string(++other_entries_);
-    const auto score = static_cast<std::int64_t>(rng_.below(150));
+    // Low enough that the soak's own runs, which tap at random, still make the table.
+    const auto score = static_cast<std::int64_t>(rng_.below(60));
     st.highscores.add(name, static_cast<double>(score));
     for (std::size_t i = 0; i < st.g_HighScoreTable.size(); ++i) {
         const int position = static_cast<int>(i) + 1;
