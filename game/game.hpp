@@ -3,8 +3,10 @@
 // the settings. Nothing of the game lives in globals, so several games can run side by side.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/config/settings.hpp"
@@ -20,6 +22,9 @@ class Persistent;
 class Controller;
 class FileOps;
 
+// The settings file in the per-user save area, shared by the table and the sound choice.
+inline constexpr std::string_view save_name = "Plinkora.ini";
+
 struct GameState {
     std::int64_t score = 0;
     std::int64_t health = 0;
@@ -31,7 +36,7 @@ struct GameState {
     int g_HighScoreShowInsert = 0;  // 0 show, 1 new entry, 2 did not qualify
     std::string g_DefaultHSName;
     std::string g_InputName;
-    std::string SAVE_NAME;
+    std::string SAVE_NAME;  // save_name once the boot has run
 
     double gain_master_sfx = 1;
 
@@ -58,6 +63,9 @@ public:
 
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per() const;
+    // The settings file in the save area; empty when there is none, since a relative path would
+    // land wherever the game was started.
+    std::filesystem::path settings_path();
     // The active director, or null when no run is under way. Its class is the gameplay's, so
     // only code that includes it can ask.
     template <class C = Controller>

@@ -39,6 +39,10 @@ void Controller::on_end_step() {
         g.create(Kind::bomb_detonator_icon, 419, 71);
 }
 
+void Controller::on_key(Key k) {
+    if (pauses(k)) pause_run_if_under_way(game());
+}
+
 void Controller::on_window_lost() { pause_run_if_under_way(game()); }
 
 }  // namespace plk

@@ -158,6 +158,11 @@ void ResumeButton::on_draw(Canvas& c) {
     c.draw_sprite(Sprite::spr_pause_title, 0, 25, 140, 1, 1, 0, white, 1);
 }
 
+// The keys that paused resume too, as the button does (Enter keeps its own way out).
+void ResumeButton::on_key(Key k) {
+    if (pauses(k)) on_press();
+}
+
 void ResumeButton::on_press() {
     Game& g = game();
     play_sound(g, Sound::snd_buttons_sounds);

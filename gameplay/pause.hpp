@@ -49,6 +49,7 @@ public:
     void on_create() override;
     void on_draw(Canvas&) override;
     void on_press() override;
+    void on_key(Key) override;
 };
 
 }  // namespace plk

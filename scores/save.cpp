@@ -38,12 +38,7 @@ std::string cell_default(std::size_t row, std::size_t column) {
 // The scrambler's key: the decimal text of the build's game identifier.
 std::string scramble_key(Game& g) { return std::to_string(g.services().game_id()); }
 
-// Empty when there is no save area: a relative path would land wherever the game was started.
-std::filesystem::path save_path(Game& g) {
-    const std::filesystem::path dir = g.services().save_dir();
-    if (dir.empty() || !dir.is_absolute()) return {};
-    return dir / g.st.SAVE_NAME;
-}
+std::filesystem::path save_path(Game& g) { return g.settings_path(); }
 
 // A failed save is silent: the game goes on with the table in memory.
 void close_file(Game& g, SettingsFile& f) {
@@ -222,7 +217,7 @@ void SaveInit(Game& g) {
     st.g_DefaultHSName = "None";
     g.services().set_double_click_emulation(false);
     st.g_HighScoreShowInsert = 0;
-    st.SAVE_NAME = "Plinkora.ini";
+    st.SAVE_NAME = save_name;
     // The default table stands until the file gives another.
     set_default_table(st);
     st.stored_table = st.g_HighScoreTable;

@@ -29,8 +29,11 @@ public:
         }
         return real().read(p, out, limit);
     }
+    // What failed to read is gone once moved aside: a new file in its place reads.
     bool move_aside(const fs::path& a, const fs::path& b) override {
-        return !no_moving_aside && real().move_aside(a, b);
+        if (no_moving_aside || !real().move_aside(a, b)) return false;
+        fails.clear();
+        return true;
     }
 };
 
@@ -69,7 +72,9 @@ TEST_F(LaunchReadFaults, AReadErrorThatLastsMakesALaunchThatSavesNothing) {
     ops.fails = {ReadStatus::transient};
     ops.fail_forever = true;
     auto sim = boot(dir, &ops);
-    EXPECT_EQ(ops.reads, settings_read_attempts);
+    // Every read of the launch (the sound choice's, the table's) tried the full number of times.
+    EXPECT_GE(ops.reads, settings_read_attempts);
+    EXPECT_EQ(ops.reads % settings_read_attempts, 0);
     EXPECT_EQ(table_of(*sim), default_table());
     ASSERT_EQ(sim->services().notices().size(), 1u);
     EXPECT_NE(sim->services().notices()[0].find("playing without saving"), std::string::npos);
@@ -88,7 +93,10 @@ TEST_F(LaunchReadFaults, AFileThatCannotBeReadForGoodIsKeptAsideBeforeANewTable)
         clear_dir();
         store_table(dir, stored);
         ReadFaults ops;
-        if (how == How::denied) ops.fails = {ReadStatus::unreadable};
+        if (how == How::denied) {
+            ops.fails = {ReadStatus::unreadable};
+            ops.fail_forever = true;
+        }
         if (how == How::too_large_real) spit(file, slurp(file) + std::string(settings_max_file_bytes, '\n'));
         if (how == How::directory_real) {
             fs::remove(file);
@@ -184,7 +192,8 @@ bool wait_for(int fd) {
 TEST_F(LaunchReadFaults, TwoCopiesSavingAtOnceBothKeepTheirEntriesAndTheFileStaysWhole) {
     store_table(dir, stored);
     const std::string stored_bytes = slurp(file);
-    int a_renaming[2], a_go[2], b_go[2], b_locking[2];
+    int a_renaming[2], a_go[2], b_go[2], b_locking[2], b_booted[2];
+    ASSERT_EQ(::pipe(b_booted), 0);
     ASSERT_EQ(::pipe(a_renaming), 0);
     ASSERT_EQ(::pipe(a_go), 0);
     ASSERT_EQ(::pipe(b_go), 0);
@@ -205,8 +214,11 @@ TEST_F(LaunchReadFaults, TwoCopiesSavingAtOnceBothKeepTheirEntriesAndTheFileStay
             };
         }
         auto sim = boot(dir, &ops);
+        if (!first) signal(b_booted[1]);
         bool ok = play_to_name_dialog(*sim, 40);
-        if (!first) ok = ok && wait_for(b_go[0]);
+        // The first saves once the second has read the file at its launch; the second once
+        // the first stands in the middle of its save.
+        ok = ok && wait_for(first ? b_booted[0] : b_go[0]);
         ok = ok && answer_name(*sim, true, name);
         ::_exit(ok ? 0 : 1);
     };
@@ -220,7 +232,7 @@ TEST_F(LaunchReadFaults, TwoCopiesSavingAtOnceBothKeepTheirEntriesAndTheFileStay
     int status_a = 0, status_b = 0;
     ::waitpid(a, &status_a, 0);
     ::waitpid(b, &status_b, 0);
-    for (int* p : {a_renaming, a_go, b_go, b_locking}) {
+    for (int* p : {a_renaming, a_go, b_go, b_locking, b_booted}) {
         ::close(p[0]);
         ::close(p[1]);
     }

@@ -250,6 +250,7 @@ void Soak::drive() {
     }
     if (rng_.chance(0.003)) sim_->key(Key::backspace);
     if (rng_.chance(0.002)) sim_->key(Key::escape);
+    if (rng_.chance(0.002)) sim_->key(rng_.chance(0.5) ? Key::space : Key::p);
 
     // The name dialog is answered some frames after it opened, now and then twice or late.
     const int open = sim_->services().last_dialog();
