@@ -8,7 +8,6 @@
 namespace plk {
 
 namespace {
-constexpr int view_w = 480, view_h = 800;
 constexpr double darkening = 0.8;
 constexpr double main_button_scale = 0.7;  // its pop-in takes over in the next frame
 }  // namespace
@@ -65,7 +64,7 @@ void PauseButton::on_press() { pause_with_sound(game()); }
 void PauseOverlay::on_create() {
     Game& g = game();
     unpause_key = Key::enter;
-    surf_pause = g.canvas().surface_create(view_w, view_h);
+    surf_pause = g.canvas().surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     g.canvas().surface_copy_frame(surf_pause);
 
     struct Made {
@@ -108,7 +107,7 @@ bool PauseOverlay::leaving_for_title() const {
 // countdown (frozen with the rest) is still to set it. Only the pause button leads on from such a
 // field, and the key does not bring it back, so the key must not end that pause.
 bool PauseOverlay::run_goes_on_by_itself() const {
-    const Game& g = game();
+    Game& g = game();
     if (g.per().start == 1) return true;
     for (EntityId id : active_list)
         if (const Entity* e = g.find(id); e && e->kind() == Kind::counter_controller) return true;
@@ -128,9 +127,9 @@ void PauseOverlay::on_draw(Canvas& c) {
         c.draw_surface_opaque(surf_pause, 0, 0);
     } else {
         // Lost with the platform's images: a fresh one serves from now on, holding nothing.
-        surf_pause = c.surface_create(view_w, view_h);
+        surf_pause = c.surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     }
-    c.fill_rect(0, 0, view_w, view_h, black, darkening);
+    c.fill_rect(0, 0, view_width, view_height, black, darkening);
 }
 
 void PauseOverlay::on_scene_end() { game().remove(*this); }

@@ -17,7 +17,6 @@ namespace {
 constexpr std::string_view check_section = "check";
 constexpr std::string_view hscore_section = "hscore";
 
-using Table = std::array<std::array<std::string, 2>, 10>;
 
 // The two cells of a row: the name (column 0) and the score text (column 1), each under a
 // scrambled key (`name0`r) and a plain key (`name1`r).
@@ -51,24 +50,15 @@ void write_cell(SettingsFile& f, const CellKeys& keys, std::string_view text, st
     f.write_string(hscore_section, keys.plain, text);
 }
 
-// Rows go in from the bottom up: the list puts an entry above those of equal value, so equal
-// scores keep the order the file gave them instead of swapping at every launch.
-void fill_list(GameState& st) {
-    st.highscores.clear();
-    for (auto row = st.g_HighScoreTable.rbegin(); row != st.g_HighScoreTable.rend(); ++row)
-        st.highscores.add((*row)[0], score_value((*row)[1]));
-}
-
 void set_default_table(GameState& st) {
     for (std::size_t r = 0; r < 10; ++r)
         for (std::size_t c = 0; c < 2; ++c) st.g_HighScoreTable[r][c] = cell_default(r, c);
-    fill_list(st);
 }
 
 // The file's table with the agreement test: a cell whose copies disagree (a hand-edited or
 // damaged file) is not trusted; it goes back to its default, and both its keys are rewritten.
-Table read_table(SettingsFile& f, std::string_view key) {
-    Table t;
+HighScoreTable read_table(SettingsFile& f, std::string_view key) {
+    HighScoreTable t;
     for (std::size_t r = 0; r < 10; ++r) {
         for (std::size_t c = 0; c < 2; ++c) {
             const CellKeys keys = cell_keys(r, c);
@@ -87,7 +77,7 @@ Table read_table(SettingsFile& f, std::string_view key) {
 
 // Another copy of the game saved since this one last read the file: what the file holds now,
 // with the entries this launch made since added to it.
-void merge_stored(GameState& st, const Table& in_file) {
+void merge_stored(GameState& st, const HighScoreTable& in_file) {
     std::vector<std::array<std::string, 2>> base(st.stored_table.begin(), st.stored_table.end());
     std::vector<std::array<std::string, 2>> added;
     for (const auto& row : st.g_HighScoreTable) {
@@ -95,13 +85,9 @@ void merge_stored(GameState& st, const Table& in_file) {
         if (same != base.end()) base.erase(same);
         else added.push_back(row);
     }
-    st.g_HighScoreTable = in_file;
-    fill_list(st);
-    for (const auto& row : added) st.highscores.add(row[0], score_value(row[1]));
-    for (std::size_t i = 0; i < st.g_HighScoreTable.size(); ++i) {
-        const int position = static_cast<int>(i) + 1;
-        st.g_HighScoreTable[i] = {st.highscores.name(position), score_text(st.highscores.value(position))};
-    }
+    HighScoreList list = highscore_list(in_file);
+    for (const auto& row : added) list.add(row[0], score_value(row[1]));
+    set_rows(st.g_HighScoreTable, list);
 }
 
 // The table into the file; the caller holds the save lock. `merge`: keep what another copy
@@ -114,7 +100,7 @@ void save_table(Game& g, const std::filesystem::path& path, bool merge) {
     if (found != ReadStatus::ok && found != ReadStatus::absent) return;
     const std::string key = scramble_key(g);
     if (found == ReadStatus::ok && merge) {
-        const Table in_file = read_table(f, key);
+        const HighScoreTable in_file = read_table(f, key);
         if (in_file != st.stored_table) merge_stored(st, in_file);
     }
     for (std::size_t r = 0; r < 10; ++r)
@@ -152,21 +138,6 @@ const char* what_is_wrong(ReadStatus s) {
 }
 
 }  // namespace
-
-double score_value(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return 0;
-    return v;
-}
-
-std::string score_text(double value) {
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return std::to_string(static_cast<std::int64_t>(value));
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc{} ? std::string(buf, end) : "0";
-}
 
 namespace {
 
@@ -216,7 +187,7 @@ void SaveInit(Game& g) {
     GameState& st = g.st;
     st.g_DefaultHSName = "None";
     g.services().set_double_click_emulation(false);
-    st.g_HighScoreShowInsert = 0;
+    st.g_HighScoreShowInsert = HighScoreMode::show;
     st.SAVE_NAME = save_name;
     // The default table stands until the file gives another.
     set_default_table(st);
@@ -244,7 +215,6 @@ void LoadHighScore(Game& g) {
     g.st.g_HighScoreTable = read_table(f, scramble_key(g));
     g.st.stored_table = g.st.g_HighScoreTable;
     close_file(g, f);
-    fill_list(g.st);
 }
 
 }  // namespace plk

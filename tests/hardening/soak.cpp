@@ -58,7 +58,7 @@ struct Soak::Seen {
     std::int64_t score = 0, health = 0;
     std::vector<EntityId> growing, life;
     bool in_run = false, paused = false;
-    int mode = 0;
+    HighScoreMode mode = HighScoreMode::show;
     std::size_t field = 0;
 };
 
@@ -147,11 +147,9 @@ void Soak::other_copy_saves() {
     const std::string name = "Other" + std::to_string(++other_entries_);
     // Low enough that the soak's own runs, which tap at random, still make the table.
     const auto score = static_cast<std::int64_t>(rng_.below(60));
-    st.highscores.add(name, static_cast<double>(score));
-    for (std::size_t i = 0; i < st.g_HighScoreTable.size(); ++i) {
-        const int position = static_cast<int>(i) + 1;
-        st.g_HighScoreTable[i] = {st.highscores.name(position), score_text(st.highscores.value(position))};
-    }
+    HighScoreList list = highscore_list(st.g_HighScoreTable);
+    list.add(name, static_cast<double>(score));
+    set_rows(st.g_HighScoreTable, list);
     other_->step();  // a frame, so that its save is the only one in its event log
     SaveHighScore(g);
     if (!saved_this_frame(*other_)) return;
@@ -344,7 +342,7 @@ void Soak::check() {
     }
     if (saved_this_frame(*sim_)) {
         // The name entry saves in the frame it is made: the name it took, the run's score.
-        if (was.valid && was.mode == 1 && now.mode != 1) saved_entries_.emplace_back(st.g_DefaultHSName, st.score);
+        if (was.valid && was.mode == HighScoreMode::new_entry && now.mode != HighScoreMode::new_entry) saved_entries_.emplace_back(st.g_DefaultHSName, st.score);
         check_file();
     }
 
