@@ -25,10 +25,11 @@ TEST(LifeBubble, TappedGivesFiveHealthWithItsOwnLabelEvenBeforeTheRun) {
     EXPECT_EQ(f.g.st.health, 55);
     EXPECT_TRUE(f.played(Sound::snd_bubble));
     EXPECT_EQ(f.count(Kind::pop_burst), 1);
-    ASSERT_EQ(f.draws().texts().size(), 3u);  // the HUD's two numbers and the label
-    const auto label = std::find_if(f.draws().texts().begin(), f.draws().texts().end(),
+    const std::vector<DrawnText> texts = f.draws().texts();
+    ASSERT_EQ(texts.size(), 3u);  // the HUD's two numbers and the label
+    const auto label = std::find_if(texts.begin(), texts.end(),
                                     [](const DrawnText& t) { return t.font == "floatingfont2"; });
-    ASSERT_NE(label, f.draws().texts().end());
+    ASSERT_NE(label, texts.end());
     EXPECT_EQ(label->text, "+5");
     const Color dot = f.draws().of(Sprite::spr_particle).front().colour;
     EXPECT_TRUE(std::find(life_colours.begin(), life_colours.end(), dot) != life_colours.end());
