@@ -39,6 +39,7 @@ void HighScore::on_create() {
     Services& services = engine().services();
     per().choose_action = 5;
     const Os os = services.os();
+    if (s.g_HighScoreShowInsert == 2) services.run_finished(s.g_DefaultHSName, s.score);
     if (is_phone(os)) {
         if (s.g_HighScoreShowInsert != 0) {
             if (os == Os::android && services.leaderboard_signed_in())
@@ -96,6 +97,7 @@ void HighScore::make_entry() {
         s.g_HighScoreTable[i] = {s.highscores.name(position), score_text(s.highscores.value(position))};
     }
     SaveHighScore(game());
+    engine().services().run_finished(s.g_InputName, s.score);
     engine().remove(*this);
     s.g_HighScoreShowInsert = 0;
 }

@@ -10,6 +10,9 @@ PLK_PACKAGES=(
   fonts-comfortaa               # the game's one TTF face
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
+  # plinkora-server: HTTP, JSON, its SQLite store, its PostgreSQL store, and the postgresql
+  # server whose initdb/pg_ctl the store tests use for a private cluster of their own
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
 )
 
 # Installs those of the given packages that are not installed yet.

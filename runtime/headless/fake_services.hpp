@@ -3,6 +3,7 @@
 // fixed, and every request is logged; dialog answers come from the input script.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/headless/event_log.hpp"
 #include "runtime/services.hpp"
@@ -30,6 +31,16 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    void run_finished(std::string_view name, std::int64_t score) override;
+
+    struct FinishedRun {
+        std::string name;
+        std::int64_t score = 0;
+    };
+    // Every run the game reported finished, in order.
+    const std::vector<FinishedRun>& finished_runs() const { return finished_; }
+    // With a score server named, each finished run shows in the trace as the post it would be.
+    void set_score_server(bool named) { score_server_ = named; }
 
     void set_game_id(std::int64_t id) { game_id_ = id; }
     // The identifier of the latest dialog request, 0 before the first; answers carry it.
@@ -47,6 +58,8 @@ private:
     std::int64_t game_id_;
     int last_dialog_ = 0;
     bool double_click_ = true;
+    bool score_server_ = false;
+    std::vector<FinishedRun> finished_;
 };
 
 }  // namespace plk
