@@ -13,6 +13,9 @@ if(PLINKORA_DESKTOP)
   find_package(SDL2 REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+  # Posting finished runs to a score server (Debian builds cpp-httplib as a library whose flags
+  # must match the ones it was built with).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 
 if(PLINKORA_TESTS)

@@ -138,6 +138,8 @@ void Service::routes() {
 bool Service::start(const std::string& host, int port) {
     if (!bind(host, port)) return false;
     thread_ = std::thread([this] { http_->listen_after_bind(); });
+    // A stop before the listening loop has begun would not reach it: wait for it to begin.
+    for (int i = 0; i < 5000 && !http_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

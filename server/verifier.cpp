@@ -15,8 +15,6 @@
 namespace plk::server {
 namespace {
 
-constexpr std::string_view save_file_name = "Plinkora.ini";
-
 struct OsName {
     std::string_view name;
     Os os;

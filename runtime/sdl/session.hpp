@@ -8,6 +8,7 @@
 
 #include "runtime/engine.hpp"
 #include "runtime/headless/script.hpp"
+#include "runtime/run_record.hpp"
 
 namespace plk {
 
@@ -26,6 +27,8 @@ public:
     // of them, so it always arrives in a frame after its request.
     void step();
     bool replaying() const { return replay_ != nullptr; }
+    // Every frame's events also go here (the input of the runs posted to a score server).
+    void set_recorder(RunRecorder* r) { recorder_ = r; }
 
 private:
     Engine& engine_;
@@ -33,6 +36,7 @@ private:
     std::ostream* record_;
     const Script* replay_;
     std::vector<InputEvent> pending_;
+    RunRecorder* recorder_ = nullptr;
 };
 
 }  // namespace plk

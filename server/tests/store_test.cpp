@@ -84,7 +84,7 @@ TEST_P(Stores, KeepsOneEntryForARunSentTwice) {
 TEST_P(Stores, TakesHostileTextAsPlainValues) {
     const std::string names[] = {"'); DROP TABLE scores;--", "\" OR 1=1 --", "%_\\", "$1", "?1"};
     int i = 0;
-    for (const std::string& n : names) ASSERT_EQ(store->add(entry("h" + std::to_string(i++), n, 5)), AddResult::stored) << n;
+    for (const std::string& n : names) ASSERT_EQ(store->add(entry(std::to_string(i++) + "h", n, 5)), AddResult::stored) << n;
     EXPECT_EQ(store->count(), 5);
     for (const std::string& n : names) {
         const auto r = store->rank("desktop", n);
