@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,8 +18,11 @@
 #include "runtime/sdl/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
+#include "runtime/score_service.hpp"
 #include "runtime/web/web_input.hpp"
+#include "runtime/web/web_score_transport.hpp"
 #include "runtime/web/web_services.hpp"
+#include "scores/save.hpp"
 
 EM_JS(void, plk_mount_save_area, (const char* dir),
       { PLK.services.mountSaveArea(UTF8ToString(dir), function () { Module._plk_web_start(); }); });
@@ -27,6 +33,33 @@ namespace {
 // After a stall (a tab coming back, a slow device) at most this many frames run at once.
 constexpr int max_catch_up = 4;
 
+// The way to a score server when the page names one: the launch's posts, their queue in the
+// settings file (written back to IndexedDB with it) and fetch; the board button opens the
+// server's board page.
+struct ScoreLink {
+    ScoreLink(const Settings& settings, std::string server, std::uint64_t seed, WebServices& services)
+        : file(services.save_dir() / save_file_name),
+          queue(file),
+          poster(build_identity(settings), seed, std::string(name_of(services.os())), launch_save(file)),
+          transport(server),
+          delivery(queue, transport) {
+        const bool phone = services.os() == Os::android || services.os() == Os::ios;
+        services.on_leaderboard_show = [this, &services, server, phone] {
+            services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
+        };
+    }
+    static std::string launch_save(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return without_section(text, score_queue_section);
+    }
+    std::filesystem::path file;
+    ScoreQueue queue;
+    RunPoster poster;
+    WebScoreTransport transport;
+    ScoreDelivery delivery;
+};
+
 struct WebGame {
     WebCanvas canvas;
     WebAudio audio;
@@ -34,6 +67,7 @@ struct WebGame {
     WebInput input;
     std::unique_ptr<Game> game;
     std::unique_ptr<FrameClock> clock;
+    std::unique_ptr<ScoreLink> scores;
     double last_ms = 0;
     std::string state_json;
 
@@ -42,7 +76,9 @@ struct WebGame {
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
+        if (scores) scores->poster.recorder().add(game->frame(), events);
         game->step(events);
+        if (scores) scores->delivery.poll();
     }
 
     void tick() {
@@ -81,8 +117,15 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services},
-                                       launch_seed(), settings);
+    const std::uint64_t seed = launch_seed();
+    if (const std::string server = WebServices::score_server(); !server.empty()) {
+        app->scores = std::make_unique<ScoreLink>(settings, server, seed, app->services);
+        app->services.on_run_finished = [](std::string_view name, std::int64_t score) {
+            app->scores->delivery.submit(app->scores->poster.body(name, score, app->game->frame()));
+            app->services.saved();  // the queue is in the save area too
+        };
+    }
+    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services}, seed, settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();

@@ -1,7 +1,6 @@
 #include "runtime/run_record.hpp"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +16,18 @@ constexpr std::int64_t fixed_limit = std::int64_t{1} << 40;
 
 using Type = InputEvent::Type;
 constexpr unsigned type_count = static_cast<unsigned>(Type::restored) + 1;
+
+// std::bit_cast, which the web build's C++ library lacks.
+std::uint64_t bits_of(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+double from_bits(std::uint64_t b) {
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
 
 void put_varint(std::string& out, std::uint64_t v) {
     while (v >= 0x80) {
@@ -36,7 +47,7 @@ void put_coordinate(std::string& out, double v) {
         return;
     }
     out.push_back(1);
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t bits = bits_of(v);
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
 }
 
@@ -74,7 +85,7 @@ public:
                 if (!byte(b)) return false;
                 bits |= static_cast<std::uint64_t>(b) << (8 * i);
             }
-            out = std::bit_cast<double>(bits);
+            out = from_bits(bits);
             return std::isfinite(out);
         }
         if (head & 1) return false;

@@ -82,6 +82,41 @@ void ScoreQueue::save() {
     f.close();
 }
 
+PostOutcome post_outcome(int status) {
+    if (status >= 200 && status < 300) return PostOutcome::delivered;
+    if (status == 0 || status == 429 || status >= 500) return PostOutcome::retry;
+    return PostOutcome::refused;
+}
+
+void ScoreDelivery::submit(std::string body, Clock::time_point now) {
+    queue_.push(std::move(body));
+    next_try_ = {};
+    poll(now);
+}
+
+void ScoreDelivery::poll(Clock::time_point now) {
+    static constexpr std::chrono::seconds first_backoff{15}, longest_backoff{600};
+    if (in_flight_) {
+        const std::optional<int> status = transport_.take_status();
+        if (!status) return;
+        in_flight_ = false;
+        if (post_outcome(*status) == PostOutcome::retry) {
+            offline_ = true;
+            backoff_ = std::min(longest_backoff, backoff_.count() ? backoff_ * 2 : first_backoff);
+            next_try_ = now + backoff_;
+        } else {
+            offline_ = false;
+            backoff_ = {};
+            // Unless newer posts pushed it out of the queue meanwhile.
+            if (!queue_.pending().empty() && queue_.pending().front() == sent_) queue_.pop_front();
+        }
+    }
+    if (queue_.pending().empty() || now < next_try_) return;
+    sent_ = queue_.pending().front();
+    in_flight_ = true;
+    transport_.send(sent_);
+}
+
 std::string RunPoster::body(std::string_view name, std::int64_t score, std::uint64_t frame) {
     RunPost post;
     post.name = std::string(name);

@@ -3,8 +3,10 @@
 // input recorded from the launch, the post made from it, and the queue of posts not yet
 // delivered, kept in a section of the settings file of its own (a file from before there was
 // one reads as an empty queue). The network itself is each backend's.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,43 @@ private:
     void save();
     std::filesystem::path file_;
     std::vector<std::string> posts_;
+};
+
+// What a post's answer means for it: kept for a later attempt only when the server could not be
+// reached, was overloaded or asked to slow down; a refusal is for good.
+enum class PostOutcome { delivered, refused, retry };
+// `http_status` 0: no answer came at all.
+PostOutcome post_outcome(int http_status);
+
+// One post at a time on its way to the server, however the backend sends it.
+class ScoreTransport {
+public:
+    virtual ~ScoreTransport() = default;
+    virtual void send(const std::string& body) = 0;
+    // The HTTP status of the post sent, once it has one (0: it failed without an answer).
+    virtual std::optional<int> take_status() = 0;
+};
+
+// Sends the queue's posts oldest first, one at a time, on the game's thread; after a failure
+// it waits longer each time before trying again (a new run is tried at once).
+class ScoreDelivery {
+public:
+    using Clock = std::chrono::steady_clock;
+    ScoreDelivery(ScoreQueue& queue, ScoreTransport& transport) : queue_(queue), transport_(transport) {}
+
+    void submit(std::string body, Clock::time_point now = Clock::now());
+    // Once a frame: takes the answer of the post in flight and sends the next one when due.
+    void poll(Clock::time_point now = Clock::now());
+    // The last attempt found no server; nothing is shown, the posts wait.
+    bool offline() const { return offline_; }
+
+private:
+    ScoreQueue& queue_;
+    ScoreTransport& transport_;
+    std::string sent_;
+    bool in_flight_ = false, offline_ = false;
+    Clock::time_point next_try_{};
+    std::chrono::seconds backoff_{0};
 };
 
 // Makes the posts of one launch: the identity of the build and the launch, and every event

@@ -8,35 +8,22 @@
 #include <httplib.h>
 
 namespace plk {
-namespace {
-
-constexpr std::chrono::seconds first_backoff{15}, longest_backoff{600};
-
-enum class Outcome { delivered, refused, retry };
-
-Outcome outcome_of(const httplib::Result& res) {
-    if (!res) return Outcome::retry;
-    const int s = res->status;
-    if (s >= 200 && s < 300) return Outcome::delivered;
-    if (s == 429 || s >= 500) return Outcome::retry;
-    return Outcome::refused;
-}
-
-}  // namespace
 
 // What the game's thread and the worker share; the worker keeps it alive past the client, so
 // quitting the game never waits for an answer.
-struct ScoreClient::Shared {
+struct ScoreClient::ThreadTransport::Shared {
     std::string server;
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<std::string> job;
-    std::optional<Outcome> answer;
+    std::optional<int> status;
     bool stop = false;
 };
 
 ScoreClient::ScoreClient(std::string server, ScoreQueue& queue)
-    : queue_(queue), shared_(std::make_shared<Shared>()) {
+    : transport_(std::move(server)), delivery_(queue, transport_) {}
+
+ScoreClient::ThreadTransport::ThreadTransport(std::string server) : shared_(std::make_shared<Shared>()) {
     shared_->server = std::move(server);
     std::thread([shared = shared_] {
         httplib::Client client(shared->server);
@@ -49,53 +36,34 @@ ScoreClient::ScoreClient(std::string server, ScoreQueue& queue)
                 std::unique_lock lock(shared->mutex);
                 shared->wake.wait(lock, [&] { return shared->stop || shared->job; });
                 if (shared->stop) return;
-                body = *shared->job;
+                body = std::move(*shared->job);
+                shared->job.reset();
             }
-            const Outcome outcome = outcome_of(client.Post("/api/runs", body, "application/json"));
+            const auto res = client.Post("/api/runs", body, "application/json");
             std::lock_guard lock(shared->mutex);
-            shared->job.reset();
-            shared->answer = outcome;
+            shared->status = res ? res->status : 0;
         }
     }).detach();
 }
 
-ScoreClient::~ScoreClient() {
+ScoreClient::ThreadTransport::~ThreadTransport() {
     std::lock_guard lock(shared_->mutex);
     shared_->stop = true;
     shared_->wake.notify_all();
 }
 
-void ScoreClient::submit(std::string body) {
-    queue_.push(std::move(body));
-    // A new run is worth an attempt now, whatever the last failure was.
-    next_try_ = {};
-    poll();
+void ScoreClient::ThreadTransport::send(const std::string& body) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->job = body;
+    shared_->status.reset();
+    shared_->wake.notify_all();
 }
 
-void ScoreClient::poll(Clock::time_point now) {
-    std::unique_lock lock(shared_->mutex);
-    if (shared_->answer) {
-        const Outcome outcome = *shared_->answer;
-        shared_->answer.reset();
-        in_flight_ = false;
-        lock.unlock();
-        if (outcome == Outcome::retry) {
-            offline_ = true;
-            backoff_ = std::min(longest_backoff, backoff_.count() ? backoff_ * 2 : first_backoff);
-            next_try_ = now + backoff_;
-        } else {
-            offline_ = false;
-            backoff_ = {};
-            // Unless newer posts pushed it out of the queue meanwhile.
-            if (!queue_.pending().empty() && queue_.pending().front() == sent_) queue_.pop_front();
-        }
-        lock.lock();
-    }
-    if (in_flight_ || queue_.pending().empty() || now < next_try_) return;
-    sent_ = queue_.pending().front();
-    shared_->job = sent_;
-    in_flight_ = true;
-    shared_->wake.notify_all();
+std::optional<int> ScoreClient::ThreadTransport::take_status() {
+    std::lock_guard lock(shared_->mutex);
+    std::optional<int> s = shared_->status;
+    shared_->status.reset();
+    return s;
 }
 
 }  // namespace plk

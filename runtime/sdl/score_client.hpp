@@ -1,10 +1,6 @@
 #pragma once
-// Delivers the queued posts of finished runs to the score server from a thread of its own, so
-// the game never waits on the network. The queue and its file are touched only by the game's
-// thread (in submit and poll); the worker only sends one body and reports how it went. A post
-// the server refuses for good (a malformed or unverifiable run) is dropped; a network failure,
-// an overloaded server or a rate limit keeps it for later, waiting longer after each failure.
-#include <chrono>
+// The desktop's way to the score server: each post goes out from a thread of its own, so the
+// game never waits on the network; the queue and its file stay on the game's thread.
 #include <memory>
 #include <string>
 
@@ -14,27 +10,27 @@ namespace plk {
 
 class ScoreClient {
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = ScoreDelivery::Clock;
     ScoreClient(std::string server, ScoreQueue& queue);
-    ~ScoreClient();
-    ScoreClient(const ScoreClient&) = delete;
-    ScoreClient& operator=(const ScoreClient&) = delete;
 
-    void submit(std::string body);
-    // Once a frame: takes the worker's answer, and hands it the next post when one is due.
-    void poll(Clock::time_point now = Clock::now());
-    // The last attempt failed for want of a server; nothing is shown, the posts wait.
-    bool offline() const { return offline_; }
-
-    struct Shared;
+    void submit(std::string body) { delivery_.submit(std::move(body)); }
+    void poll(Clock::time_point now = Clock::now()) { delivery_.poll(now); }
+    bool offline() const { return delivery_.offline(); }
 
 private:
-    ScoreQueue& queue_;
-    std::shared_ptr<Shared> shared_;
-    std::string sent_;
-    bool in_flight_ = false, offline_ = false;
-    Clock::time_point next_try_{};
-    std::chrono::seconds backoff_{0};
+    class ThreadTransport : public ScoreTransport {
+    public:
+        explicit ThreadTransport(std::string server);
+        ~ThreadTransport() override;
+        void send(const std::string& body) override;
+        std::optional<int> take_status() override;
+        struct Shared;
+
+    private:
+        std::shared_ptr<Shared> shared_;
+    };
+    ThreadTransport transport_;
+    ScoreDelivery delivery_;
 };
 
 }  // namespace plk
