@@ -55,6 +55,8 @@ Service::Service(ServiceConfig config, Verifier& verifier, ScoreStore& store)
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_timeout(5);
+    // Bodies go out in several writes: without this each answer may wait for a delayed ACK.
+    http_->set_tcp_nodelay(true);
     routes();
 }
 

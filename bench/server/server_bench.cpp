@@ -44,7 +44,8 @@ std::vector<RunPost> make_runs(int count, int threads) {
                 RunPlan plan;
                 plan.seed = 1000 + static_cast<std::uint64_t>(i);
                 plan.play_frames = 200 + (i * 37) % 700;
-                plan.name = "P" + std::to_string(i);
+                plan.name = "P";
+                plan.name += std::to_string(i);
                 MadeRun made = make_run(plan);
                 if (!made.ok) {
                     std::cerr << "run " << i << " did not end\n";
@@ -98,6 +99,7 @@ int load_bench(int port, int submissions, int connections, int forged_every) {
         pool.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
             client.set_read_timeout(60, 0);
             for (std::size_t i; (i = next++) < bodies.size();) {
                 const auto t0 = std::chrono::steady_clock::now();

@@ -30,6 +30,7 @@ ScoreClient::ThreadTransport::ThreadTransport(std::string server) : shared_(std:
         client.set_connection_timeout(3, 0);
         client.set_read_timeout(10, 0);
         client.set_write_timeout(10, 0);
+        client.set_tcp_nodelay(true);
         for (;;) {
             std::string body;
             {

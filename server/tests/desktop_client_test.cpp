@@ -5,7 +5,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "gameplay/game.hpp"
+#include "runtime/headless/event_log.hpp"
+#include "runtime/headless/recording_audio.hpp"
+#include "runtime/headless/recording_canvas.hpp"
 #include "runtime/sdl/score_client.hpp"
+#include "runtime/sdl/sdl_services.hpp"
+#include "runtime/sdl/session.hpp"
 #include "server/service.hpp"
 #include "server/tests/runs.hpp"
 
@@ -29,6 +35,42 @@ bool poll_until(ScoreClient& client, F done, Clock::time_point now = Clock::now(
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
+}
+
+// The desktop's own wiring: its session records what each frame consumed and its services
+// hand over the finished run; the post made from that verifies.
+TEST(DesktopClient, ASessionsRecordedRunVerifies) {
+    const RunPost& played = testing::desktop_run();
+    const auto dir = scratch("-session");
+    EventLog log;
+    RecordingAudio audio(&log);
+    RecordingCanvas canvas(nullptr);
+    // Scripted services open no window of their own: the answers come in as the player's would.
+    SdlServices services(Settings{}.game_id, dir, true);
+    Game game(Platform{canvas, audio, services}, played.seed, Settings{});
+    Session session(game, services, played.seed);
+    RunPoster poster(build_identity(Settings{}), played.seed, "linux", "");
+    session.set_recorder(&poster.recorder());
+    std::string body;
+    services.on_run_finished = [&](std::string_view name, std::int64_t score) {
+        body = poster.body(name, score, game.frame());
+    };
+    game.launch("room6");
+    std::size_t next = 0;
+    while (body.empty() && game.frame() < played.frames + 10) {
+        for (; next < played.events.size() && played.events[next].frame == game.frame(); ++next) {
+            InputEvent e = played.events[next].event;
+            if (e.type == InputEvent::Type::dialog) e.answer.request = services.last_dialog();
+            session.add(e);
+        }
+        session.step();
+    }
+    ASSERT_FALSE(body.empty());
+    const Verified v = Verifier(Settings{}, Limits{}).verify(body);
+    EXPECT_EQ(v.verdict, Verdict::accepted) << verdict_code(v.verdict);
+    EXPECT_EQ(v.score, played.score);
+    EXPECT_EQ(v.name, "ALICE");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DesktopClient, DeliversAQueuedRunAndEmptiesTheQueue) {
