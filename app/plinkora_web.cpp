@@ -12,17 +12,19 @@
 #include <random>
 #include <string>
 
-#include "gameplay/game.hpp"
-#include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
+#include "game/game.hpp"
+#include "game/persistent.hpp"
+#include "runtime/platform/json.hpp"
+#include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
-#include "runtime/score_service.hpp"
+#include "runtime/platform/score_service.hpp"
 #include "runtime/web/web_input.hpp"
 #include "runtime/web/web_score_transport.hpp"
 #include "runtime/web/web_services.hpp"
-#include "scores/save.hpp"
 
 EM_JS(void, plk_mount_save_area, (const char* dir),
       { PLK.services.mountSaveArea(UTF8ToString(dir), function () { Module._plk_web_start(); }); });
@@ -38,7 +40,7 @@ constexpr int max_catch_up = 4;
 // server's board page.
 struct ScoreLink {
     ScoreLink(const Settings& settings, std::string server, std::uint64_t seed, WebServices& services)
-        : file(services.save_dir() / save_file_name),
+        : file(services.save_dir() / save_name),
           queue(file),
           poster(build_identity(settings), seed, std::string(name_of(services.os())), launch_save(file)),
           transport(server),
@@ -72,7 +74,10 @@ struct WebGame {
     std::string state_json;
 
     explicit WebGame(const Settings& settings)
-        : services(settings.game_id), input(canvas, audio, services) {}
+        : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
+          input(canvas, audio, services) {
+        canvas.load_face(art::font_path());
+    }
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
@@ -125,11 +130,10 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
             app->services.saved();  // the queue is in the save area too
         };
     }
-    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services}, seed, settings);
+    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
-    app->game->launch("room6");
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
 }

@@ -17,8 +17,6 @@ void SaveHighScore(Game&);
 void LoadHighScore(Game&);
 
 inline constexpr std::string_view default_hs_name = "4TX";
-// SAVE_NAME: the settings file in the per-user save area.
-inline constexpr std::string_view save_file_name = "Plinkora.ini";
 inline constexpr std::array<std::string_view, 10> default_hs_scores = {
     "100", "90", "80", "70", "60", "50", "40", "30", "20", "10"};
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
-#include "scores/save.hpp"
 
 namespace plk::server {
 namespace {
@@ -33,7 +32,7 @@ MadeRun make_run(const RunPlan& plan, const Settings& settings) {
     const std::string dir_pattern = (std::filesystem::temp_directory_path() / "plinkora-run-XXXXXX").string();
     std::string dir = dir_pattern;
     if (!mkdtemp(dir.data())) return out;
-    if (!plan.save.empty()) std::ofstream(std::filesystem::path(dir) / save_file_name, std::ios::binary) << plan.save;
+    if (!plan.save.empty()) std::ofstream(std::filesystem::path(dir) / save_name, std::ios::binary) << plan.save;
 
     SimConfig config;
     config.seed = plan.seed;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "assets/config/settings.hpp"
-#include "runtime/run_record.hpp"
+#include "runtime/platform/run_record.hpp"
 #include "runtime/services.hpp"
 
 namespace plk::server {

@@ -177,7 +177,7 @@ Verified Verifier::verify(const RunPost& post) const {
     ScratchDir dir;
     if (dir.path().empty()) return v;
     if (!post.save.empty()) {
-        std::ofstream f(dir.path() / save_file_name, std::ios::binary | std::ios::trunc);
+        std::ofstream f(dir.path() / save_name, std::ios::binary | std::ios::trunc);
         f.write(post.save.data(), static_cast<std::streamsize>(post.save.size()));
         if (!f) return v;
     }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "assets/config/settings.hpp"
-#include "runtime/run_record.hpp"
+#include "runtime/platform/run_record.hpp"
 
 namespace plk::server {
 

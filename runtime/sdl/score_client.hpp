@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/score_service.hpp"
+#include "runtime/platform/score_service.hpp"
 
 namespace plk {
 

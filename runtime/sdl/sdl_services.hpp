@@ -6,6 +6,8 @@
 
 #include "runtime/input.hpp"
 #include "runtime/sdl/name_dialog.hpp"
+#include "runtime/sdl/notice.hpp"
+#include "runtime/sdl/url_opener.hpp"
 #include "runtime/services.hpp"
 
 namespace plk {
@@ -33,7 +35,10 @@ public:
     void ads_init(std::string_view) override {}
     void ads_load() override {}
     void ads_show() override {}
+    // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
+    // The score server's board, when one is named.
+    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
     void run_finished(std::string_view name, std::int64_t score) override {
@@ -45,6 +50,10 @@ public:
     std::function<void()> on_leaderboard_show;
 
     NameDialog& dialog() { return dialog_; }
+    // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.
+    void update(std::uint64_t now_ms);
+    const Notice& notice() const { return notice_; }
+    UrlOpener& url_opener() { return opener_; }
     int last_dialog() const { return last_dialog_; }
 
 private:
@@ -53,6 +62,8 @@ private:
     bool scripted_;
     int last_dialog_ = 0;
     NameDialog dialog_;
+    Notice notice_;
+    UrlOpener opener_;
 };
 
 }  // namespace plk

@@ -1,7 +1,7 @@
 #pragma once
 // Posts to the score server through the browser's fetch: the page's script sends the body and
 // keeps the answer's status until the game's next frame takes it.
-#include "runtime/score_service.hpp"
+#include "runtime/platform/score_service.hpp"
 
 namespace plk {
 

@@ -30,6 +30,8 @@ public:
     void leaderboard_show() override {
         if (on_leaderboard_show) on_leaderboard_show();
     }
+    // The score server's board, when the page names one.
+    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/event_log.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/score_service.hpp"
+#include "runtime/platform/score_service.hpp"
 #include "runtime/settings_store.hpp"
 #include "tests/scratch_files.hpp"
 
