@@ -83,7 +83,12 @@ struct WebGame {
         audio.collect_ended();
         if (scores) scores->poster.recorder().add(game->frame(), events);
         game->step(events);
-        if (scores) scores->delivery.poll();
+        if (scores) {
+            const std::size_t waiting = scores->queue.pending().size();
+            scores->delivery.poll();
+            // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
+            if (scores->queue.pending().size() != waiting) services.saved();
+        }
     }
 
     void tick() {

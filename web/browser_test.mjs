@@ -182,7 +182,7 @@ async function desktopRun(browser) {
   s = await until(page, (t) => t.saves > savesBefore && t.table.some((r) => r[0] === name), SCENE_WAIT_MS);
   const row = s.table.find((r) => r[0] === name);
   check(!!row && Number(row[1]) === s.score, 'the name goes into the table and is saved', s.table);
-  if (scoreServer) await checkServerBoard(s.score, posts);
+  if (scoreServer) await checkServerBoard(name, s.score, posts);
 
   await page.reload();
   s = await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
@@ -199,6 +199,27 @@ async function desktopRun(browser) {
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
   check(s && s.soundonoff === 0, 'the sound choice survives a reload', s && s.soundonoff);
 
+  if (scoreServer) {
+    // With a score server named, the leaderboard button opens its board page in a new tab.
+    const popup = context.waitForEvent('page', { timeout: SCENE_WAIT_MS }).catch(() => null);
+    await tap(page, s, 400, 740);
+    const tab = await popup;
+    check(!!tab && tab.url().startsWith(scoreServer + '/?mode=desktop'),
+      'with a score server the leaderboard button opens its board', tab && tab.url());
+    if (tab) {
+      await tab.waitForLoadState();
+      await tab.waitForFunction(() => document.getElementById('state').textContent === '', null, { timeout: SCENE_WAIT_MS })
+        .catch(() => null);
+      const rows = await tab.locator('#board li').count();
+      check(rows === 1, 'the board page lists the verified run', rows);
+      await tab.screenshot({ path: join(shots, 'score-board.png') });
+      await tab.close();
+    }
+    // The same page with no server named, for the path without a leaderboard service.
+    await page.goto(await baseUrl);
+    s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
+  }
+
   // With no leaderboard service the title's leaderboard button shows the game's own table.
   await tap(page, s, 400, 740);
   s = await until(page, (t) => t.scene === 'hiscore_room' && t.frame > 0, SCENE_WAIT_MS);
@@ -211,15 +232,15 @@ async function desktopRun(browser) {
 
 // The web run reached the score server, which replayed it and put it on its board; the same
 // post with one point more is refused and changes nothing.
-async function checkServerBoard(score, posts) {
+async function checkServerBoard(name, score, posts) {
   const deadline = Date.now() + SCENE_WAIT_MS;
   let board = null;
   while (Date.now() < deadline) {
     board = await fetch(scoreServer + '/api/top?mode=desktop').then((r) => r.json()).catch(() => null);
-    if (board && board.entries && board.entries.some((e) => e.name === 'WEB TESTER')) break;
+    if (board && board.entries && board.entries.some((e) => e.name === name)) break;
     await new Promise((ok) => setTimeout(ok, 200));
   }
-  const entry = board && board.entries && board.entries.find((e) => e.name === 'WEB TESTER');
+  const entry = board && board.entries && board.entries.find((e) => e.name === name);
   check(!!entry && entry.score === score, 'the web run appears on the score server after verification', board);
   if (!check(posts.length > 0, 'the page posted its run to the score server', posts.length)) return;
   const forged = JSON.parse(posts[posts.length - 1]);
