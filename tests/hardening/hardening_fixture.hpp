@@ -209,7 +209,7 @@ inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
 inline bool answer_name(Simulation& s, bool ok, const std::string& name) {
     s.answer_dialog(ok, name);
     s.step();
-    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != 1; }, 100);
+    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != HighScoreMode::new_entry; }, 100);
 }
 
 // Runs `f` in a child process and returns what it printed, or nothing when the child crashed or
