@@ -39,7 +39,8 @@ void HighScore::on_create() {
     Services& services = engine().services();
     per().choose_action = SceneCode::title;
     const Os os = services.os();
-    if (s.g_HighScoreShowInsert == 2) services.run_finished(s.g_DefaultHSName, s.score);
+    if (s.g_HighScoreShowInsert == HighScoreMode::not_qualified)
+        services.run_finished(s.g_DefaultHSName, s.score);
     if (is_phone(os)) {
         if (s.g_HighScoreShowInsert != HighScoreMode::show) {
             if (os == Os::android && services.leaderboard_signed_in())
