@@ -247,7 +247,11 @@ int main(int argc, char** argv) {
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
-        SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
+        std::string no_save_area;
+        const std::filesystem::path save_area = pref_path(&no_save_area);
+        if (save_area.empty())
+            std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
+        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         // A replay is not a run of this player's: nothing of it is posted.
         std::unique_ptr<ScoreLink> scores;

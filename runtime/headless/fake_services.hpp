@@ -43,6 +43,10 @@ public:
     const std::vector<FinishedRun>& finished_runs() const { return finished_; }
     // With a score server named, each finished run shows in the trace as the post it would be.
     void set_score_server(bool named) { score_server_ = named; }
+    // Kept for tests; the simulator also prints them (echo_notices).
+    void notice(std::string_view text) override;
+    const std::vector<std::string>& notices() const { return notices_; }
+    bool echo_notices = false;
 
     void set_game_id(std::int64_t id) { game_id_ = id; }
     // The identifier of the latest dialog request, 0 before the first; answers carry it.
@@ -62,6 +66,7 @@ private:
     bool double_click_ = true;
     bool score_server_ = false;
     std::vector<FinishedRun> finished_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace plk
