@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/art/art.hpp"
+#include "runtime/sdl/image_traits.hpp"
 #include "runtime/sdl/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
@@ -28,11 +29,25 @@ std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
     return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
 }
 
+// Images this small (a particle's dot) keep ready-stretched copies of the sizes they are drawn
+// at, up to this many each; the sizes a shrinking dot passes through are few.
+constexpr int sized_max_pixels = 64 * 64;
+constexpr std::size_t sized_max_copies = 64;
+
+// The whole pixels SDL's software renderer makes of a float rectangle: it truncates.
+int whole(float v) { return static_cast<int>(v); }
+
+// A turn that leaves the image where it was.
+bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* owned_surface)
     : renderer_(renderer), surface_(owned_surface), frames_(static_cast<std::size_t>(sprite_count)),
       last_drawn_(static_cast<std::size_t>(sprite_count), 0) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        slow_stretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
     update_density();
 }
 
@@ -49,6 +64,8 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::update_density() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    output_w_ = w;
+    output_h_ = h;
     const Letterbox box = fit_field(w, h);
     const bool changed = box.density != box_.density || field_w_ == 0;
     box_ = box;
@@ -60,11 +77,16 @@ void SdlCanvas::update_density() {
     field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
 }
 
-void SdlCanvas::drop_art() {
-    for (auto& frames : frames_) {
-        for (SDL_Texture* t : frames) SDL_DestroyTexture(t);
-        frames.clear();
+void SdlCanvas::drop_frames(std::vector<Art>& frames) {
+    for (Art& a : frames) {
+        for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
+        SDL_DestroyTexture(a.texture);
     }
+    frames.clear();
+}
+
+void SdlCanvas::drop_art() {
+    for (auto& frames : frames_) drop_frames(frames);
     for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
     glyphs_.clear();
 }
@@ -95,20 +117,90 @@ SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) 
     return t;
 }
 
-SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
+SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(from, &mode);
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    const int rc = SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(from, mode);
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    if (rc != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     const SpriteInfo& info = sprite_info(sprite);
     last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), nullptr);
-    SDL_Texture*& t = slots[static_cast<std::size_t>(frame)];
-    if (!t) {
-        const art::Image image = art::render_frame(sprite, frame, box_.density * info.detail);
-        if (image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-            t = upload(image.width, image.height, image.rgba.data());
+    if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
+    Art& a = slots[static_cast<std::size_t>(frame)];
+    if (a.texture) return &a;
+    const double scale = box_.density * info.detail;
+    const art::Image image = art::render_frame(sprite, frame, scale);
+    if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return nullptr;
+    a.texture = upload(image.width, image.height, image.rgba.data());
+    if (!a.texture) return nullptr;
+    a.width = image.width;
+    a.height = image.height;
+    a.opaque = fully_opaque(image);
+    a.round = looks_unturned(image, info.xorigin * scale, info.yorigin * scale);
+    a.uniform = all_one_colour(image);
+    if (a.uniform) {
+        a.colour = Color{image.rgba[0], image.rgba[1], image.rgba[2]};
+        a.colour_alpha = image.rgba[3];
     }
+    if (slow_stretch_ && info.detail < 1 && info.frames == 1 && !a.uniform) {
+        // A backdrop kept at fewer pixels than it shows: stretched once to the size it is shown
+        // at, so that drawing it is a copy (opaque) or a blend rather than a stretch as well.
+        const int w = whole(static_cast<float>(info.width * box_.density));
+        const int h = whole(static_cast<float>(info.height * box_.density));
+        if (w > 0 && h > 0)
+            if (SDL_Texture* big = stretched(a.texture, w, h)) {
+                SDL_DestroyTexture(a.texture);
+                a.texture = big;
+                a.width = w;
+                a.height = h;
+            }
+    }
+    return &a;
+}
+
+SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
+    for (const Sized& s : a.sized)
+        if (s.width == width && s.height == height) return s.texture;
+    if (a.sized.size() >= sized_max_copies) return nullptr;
+    SDL_Texture* t = stretched(a.texture, width, height);
+    if (t) a.sized.push_back({width, height, t});
     return t;
+}
+
+void SdlCanvas::clear_unless_covered(const SDL_FRect* cover) {
+    if (!clear_pending_) return;
+    clear_pending_ = false;
+    if (cover && whole(cover->x) <= 0 && whole(cover->y) <= 0 && whole(cover->x) + whole(cover->w) >= field_w_ &&
+        whole(cover->y) + whole(cover->h) >= field_h_)
+        return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
 }
 
 const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) {
@@ -133,19 +225,19 @@ void SdlCanvas::begin_frame() {
     if (++frame_count_ % check_every == 0)
         for (std::size_t s = 0; s < frames_.size(); ++s) {
             if (frames_[s].empty() || frame_count_ - last_drawn_[s] < idle_frames) continue;
-            for (SDL_Texture* t : frames_[s]) SDL_DestroyTexture(t);
-            frames_[s].clear();
+            drop_frames(frames_[s]);
         }
     if (!ensure_field_target()) return;
     SDL_SetRenderTarget(renderer_, field_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // Cleared by the first draw unless that covers the whole field with opaque pixels.
+    clear_pending_ = true;
     drawing_ = true;
     offset_x_ = offset_y_ = 0;
 }
 
 void SdlCanvas::end_frame() {
     if (!drawing_) return;
+    clear_unless_covered(nullptr);
     drawing_ = false;
     have_frame_ = true;
     SDL_SetRenderTarget(renderer_, nullptr);
@@ -154,8 +246,13 @@ void SdlCanvas::end_frame() {
 void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars are black; with none the field's copy covers every pixel.
+    const bool covered = have_frame_ && whole(static_cast<float>(box_.x)) <= 0 && whole(static_cast<float>(box_.y)) <= 0 &&
+                         whole(static_cast<float>(box_.width)) >= output_w_ && whole(static_cast<float>(box_.height)) >= output_h_;
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (have_frame_) {
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
@@ -173,28 +270,63 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
     if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
-    SDL_Texture* t = frame_texture(sprite, frame);
-    if (!t) return;
+    Art* art = frame_art(sprite, frame);
+    if (!art) return;
     const SpriteInfo& info = sprite_info(sprite);
     const double ax = std::abs(xscale), ay = std::abs(yscale);
     // A negative scale mirrors the image about its origin, so the origin's distance from the
     // drawn rectangle's left (top) edge is measured from the other side.
     const double ox = (xscale < 0 ? info.width - info.xorigin : info.xorigin) * box_.density * ax;
     const double oy = (yscale < 0 ? info.height - info.yorigin : info.yorigin) * box_.density * ay;
-    const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density - ox),
-                         static_cast<float>(offset_y_ + y * box_.density - oy),
-                         static_cast<float>(info.width * box_.density * ax),
-                         static_cast<float>(info.height * box_.density * ay)};
+    SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density - ox),
+                   static_cast<float>(offset_y_ + y * box_.density - oy),
+                   static_cast<float>(info.width * box_.density * ax),
+                   static_cast<float>(info.height * box_.density * ay)};
     const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    // Our angles turn counter-clockwise on a y-down field; SDL's turn clockwise. A round image
+    // looks the same at every angle, and unturned it is drawn far more cheaply.
+    const double turn = art->round ? 0 : -angle;
+    const bool plain = no_turn(turn) && flip == 0;
+    SDL_Texture* t = art->texture;
+    if (plain && slow_stretch_ && art->width * art->height <= sized_max_pixels) {
+        // SDL's software renderer stretches into a scratch image on every draw; a copy made
+        // once at the size drawn is blended directly, to the same pixels.
+        const int w = whole(dest.w), h = whole(dest.h);
+        if (w > 0 && h > 0 && w * h <= sized_max_pixels && (w != art->width || h != art->height))
+            if (SDL_Texture* sized = sized_copy(*art, w, h)) {
+                t = sized;
+                dest.w = static_cast<float>(w);
+                dest.h = static_cast<float>(h);
+            }
+    }
+    if (art->uniform && plain) {
+        // The same pixels as stretching the image: its one colour over the rectangle.
+        if (art->colour_alpha == 0) return;
+        clear_unless_covered(nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(art->colour.r * tint.r / 255),
+                               static_cast<Uint8>(art->colour.g * tint.g / 255),
+                               static_cast<Uint8>(art->colour.b * tint.b / 255),
+                               static_cast<Uint8>(art->colour_alpha * to_byte(alpha) / 255));
+        SDL_RenderFillRectF(renderer_, &dest);
+        return;
+    }
+    // Opaque and fully shown, unturned: a copy, with nothing beneath to blend with.
+    const bool copy = art->opaque && to_byte(alpha) == 255 && plain;
+    clear_unless_covered(copy ? &dest : nullptr);
+    SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
-    // Our angles turn counter-clockwise on a y-down field; SDL's turn clockwise.
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dest, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    if (plain)
+        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+    else
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (alpha <= 0) return;
+    clear_unless_covered(nullptr);
     const double left = std::min(x1, x2), top = std::min(y1, y2);
     const SDL_FRect r{static_cast<float>(offset_x_ + left * box_.density),
                       static_cast<float>(offset_y_ + top * box_.density),
@@ -218,6 +350,7 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         return;
     }
     if (alpha <= 0 || text.empty()) return;
+    clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
     const double line = art::line_height(pixel_size);
@@ -284,6 +417,7 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
     const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density),
                          static_cast<float>(offset_y_ + y * box_.density), px(it->second.width),
                          px(it->second.height)};
+    clear_unless_covered(&dest);  // a surface is opaque
     SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &dest);
 }
 
@@ -293,10 +427,11 @@ void SdlCanvas::lose_surfaces() {
 }
 
 void SdlCanvas::renderer_reset(bool device) {
-    // Target contents are gone: the last frame cannot be copied until one is drawn again.
+    // Target contents are gone: the last frame cannot be copied until one is drawn again, and
+    // the images stretched into targets are made anew.
     have_frame_ = false;
-    if (!device) return;
     drop_art();
+    if (!device) return;
     drop_targets();
     lose_surfaces();
 }

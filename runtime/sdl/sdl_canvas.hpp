@@ -67,12 +67,36 @@ private:
         SDL_Texture* texture = nullptr;
         double width = 0, height = 0;  // field units
     };
+    // A copy of an image at one drawn size in pixels.
+    struct Sized {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    // One rasterised frame of a sprite, and what its pixels allow the draw to skip.
+    struct Art {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+        bool opaque = false;        // nothing shows through: copied, not blended
+        bool round = false;         // turning it about its origin changes nothing: never turned
+        bool uniform = false;       // one colour all over: drawn as a filled rectangle
+        Color colour{};
+        std::uint8_t colour_alpha = 0;
+        // Copies stretched once to the sizes the image is drawn at, for a renderer that
+        // stretches slowly (small images only).
+        std::vector<Sized> sized;
+    };
 
     void update_density();
     void drop_art();
+    static void drop_frames(std::vector<Art>&);
     void drop_targets();
     bool ensure_field_target();
-    SDL_Texture* frame_texture(Sprite, int frame);
+    Art* frame_art(Sprite, int frame);
+    SDL_Texture* sized_copy(Art&, int width, int height);
+    // A new target texture holding `from` stretched to `width x height`; null on failure.
+    SDL_Texture* stretched(SDL_Texture* from, int width, int height);
+    // The field's clear, when the frame's first draw does not cover it with opaque pixels.
+    void clear_unless_covered(const SDL_FRect* opaque_cover);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
     // Field units to output pixels of the target being drawn.
@@ -81,14 +105,17 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     Letterbox box_;
+    int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels
     // The field image: drawn each frame and kept until the next one begins, so the last frame
     // shown can be copied (the pause's still) from anywhere outside the draw phase.
     SDL_Texture* field_ = nullptr;
     bool drawing_ = false;
+    bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
+    bool slow_stretch_ = false;  // SDL's software renderer: stretching and turning cost per draw
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
-    std::vector<std::vector<SDL_Texture*>> frames_;  // by sprite, then frame
+    std::vector<std::vector<Art>> frames_;  // by sprite, then frame
     // The frame counter at which each sprite was last drawn: images no screen has shown for a
     // while (the splash, the title's art during a run, the game-over explosion) are let go and
     // drawn again if they come back.
