@@ -41,7 +41,7 @@ struct WebGame {
         : services(settings.game_id), input(canvas, audio, services) {}
 
     void frame(std::vector<InputEvent> events) {
-        audio.collect_ended();
+        audio.update();
         game->step(events);
     }
 
