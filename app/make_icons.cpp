@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
-#include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -19,26 +18,9 @@
 
 namespace {
 
-// The title's bubble: the game's glossy look, and round like an icon should be.
-constexpr plk::Sprite icon_sprite = plk::Sprite::spr_bubble;
-
 bool write_icon(const std::filesystem::path& path, int size) {
-    const plk::SpriteInfo& info = plk::sprite_info(icon_sprite);
-    const double extent = std::max(info.width, info.height);
-    const plk::art::Image img = plk::art::render_frame(icon_sprite, 0, size / extent);
-    if (img.width <= 0 || img.height <= 0) return false;
-    // Centred on a transparent square of exactly `size` pixels.
-    std::vector<unsigned char> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-    const int ox = (size - img.width) / 2, oy = (size - img.height) / 2;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const int tx = x + ox, ty = y + oy;
-            if (tx < 0 || ty < 0 || tx >= size || ty >= size) continue;
-            for (int k = 0; k < 4; ++k)
-                out[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(size) + static_cast<std::size_t>(tx)) * 4 + static_cast<std::size_t>(k)] =
-                    img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(k)];
-        }
-    return stbi_write_png(path.c_str(), size, size, 4, out.data(), size * 4) != 0;
+    const plk::art::Image img = plk::art::render_icon(size);
+    return !img.rgba.empty() && stbi_write_png(path.c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
 }
 
 }  // namespace

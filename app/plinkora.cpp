@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
-#include "runtime/headless/script.hpp"
+#include "assets/art/art.hpp"
+#include "assets/art/text.hpp"
+#include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
+#include "game/game.hpp"
+#include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
-#include "runtime/sdl/event_translator.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
@@ -58,6 +62,32 @@ void locate_data(const char* argv0) {
     if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
 }
 
+// The game's face, or another of the system's with a warning when it is missing: without one
+// the game would show no text at all. False (after one line saying so) when there is none.
+bool find_face(plk::FallbackFaces& faces) {
+    const std::string wanted = plk::art::font_path();
+    if (plk::art::face_from_file({wanted, 0})) return true;
+    for (const char* family : {"Comfortaa:bold", "sans-serif:bold"}) {
+        const std::optional<plk::FaceFile> other = faces.face_named(family);
+        if (!other || !plk::art::face_from_file(*other)) continue;
+        std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
+                  << other->path << " instead\n";
+        setenv("PLINKORA_FONT", other->path.c_str(), 1);
+        return true;
+    }
+    std::cerr << "plinkora: the game's font " << wanted
+              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    return false;
+}
+
+// The window's class (X11) and app id (Wayland) name the desktop file, so a desktop groups the
+// window with its launcher and shows the launcher's icon. A value the player set wins.
+void name_the_window() {
+    setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
+}
+
 SDL_Window* open_window(bool fullscreen) {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -65,16 +95,21 @@ SDL_Window* open_window(bool fullscreen) {
     const int w = h * 480 / 800;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (window) SDL_SetWindowMinimumSize(window, 240, 400);
-    return window;
+    return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 }
 
-void update_geometry(SDL_Window* window, SDL_Renderer* renderer, plk::EventTranslator& input) {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    input.set_geometry(ww, wh, ow, oh);
+// Set once the renderer exists: making an OpenGL renderer recreates the window on X11, which
+// forgets its minimum size and icon.
+void finish_window(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, 240, 400);
+    constexpr int icon_size = 64;
+    plk::art::Image icon = plk::art::render_icon(icon_size);
+    if (icon.rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 std::uint64_t seed_from_clock() {
@@ -133,6 +168,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    name_the_window();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
         return 1;
@@ -148,6 +184,13 @@ int main(int argc, char** argv) {
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
+    FallbackFaces faces;
+    if (!find_face(faces)) {
+        SDL_Quit();
+        return 1;
+    }
+    // Names in any script: what the game's face lacks comes from the system's faces.
+    art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {
@@ -166,6 +209,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    finish_window(window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -173,81 +217,15 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         const Settings settings = load_settings();
-        SdlCanvas canvas(renderer);
-        SdlAudio audio;
+        SdlCanvas canvas(game_art(), renderer);
+        SdlAudio audio(game_sounds());
         SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
-        Game game(Platform{canvas, audio, services}, seed, settings);
-        Session session(game, services, seed, record.is_open() ? &record : nullptr,
+        const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
+        Session session(*game, services, seed, record.is_open() ? &record : nullptr,
                         opt.replay.empty() ? nullptr : &script);
-        EventTranslator input;
-        update_geometry(window, renderer, input);
-        game.launch("room6");
-
-        FrameClock clock(settings.scene_speed);
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
-        std::uint64_t frames_run = 0;
-        bool running = !opt.frames || *opt.frames > 0, minimized = false;
-        std::vector<InputEvent> events;
-        const auto overlay = [&](SdlCanvas& c) { services.dialog().draw(c); };
-
-        while (running) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                if (ev.type == SDL_QUIT) {
-                    running = false;
-                    continue;
-                }
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-                    (ev.key.keysym.sym == SDLK_F11 ||
-                     ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
-                      (ev.key.keysym.mod & KMOD_ALT)))) {
-                    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    continue;
-                }
-                if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                   ev.window.event == SDL_WINDOWEVENT_RESIZED))
-                    update_geometry(window, renderer, input);
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    minimized = true;
-                    audio.set_platform_muted(true);
-                }
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
-                    minimized = false;
-                    audio.set_platform_muted(false);
-                }
-                if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
-                    canvas.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
-                    // A replay ignores live input, but the images are gone all the same.
-                    if (session.replaying()) canvas.lose_surfaces();
-                }
-                if (services.dialog().handle(ev, input.letterbox(), input.scale_x(), input.scale_y(),
-                                             input.output_w(), input.output_h()))
-                    continue;
-                events.clear();
-                input.translate(ev, events);
-                for (const InputEvent& e : events) session.add(e);
-            }
-            if (!running) break;
-
-            int due = 1;
-            if (paced) {
-                const Uint64 now = SDL_GetPerformanceCounter();
-                due = clock.advance(static_cast<std::int64_t>(static_cast<double>(now - last) * ns_per_tick));
-                last = now;
-            }
-            for (int i = 0; i < due && running; ++i) {
-                session.step();
-                audio.update();
-                if (opt.frames && ++frames_run >= *opt.frames) running = false;
-            }
-            canvas.present(overlay);
-            // Without vsync (or while minimised, when presenting may not wait) nothing else
-            // paces the loop.
-            if (paced && (!vsync || minimized) && due == 0) SDL_Delay(1);
-        }
+        DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {
             record.flush();
             if (!record) {

@@ -1,9 +1,9 @@
 #include "gameplay/pause.hpp"
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
-#include "screens/gameover_buttons.hpp"
-#include "screens/page_depths.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
+#include "game/shared_kinds.hpp"
+#include "game/depths.hpp"
 
 namespace plk {
 
@@ -31,6 +31,12 @@ void PauseButton::on_create() {
 }
 
 void PauseButton::on_press() { take_press(); }
+
+// Escape, Space and P pause as the button does; the button stands exactly while a run can be
+// paused.
+void PauseButton::on_key(Key k) {
+    if (pauses(k)) take_press();
+}
 
 // Losing the window (focus or minimised) pauses the run as a press would, in the same phase:
 // whatever comes before the button in the frame must not get a step that the rest does not.
@@ -85,7 +91,7 @@ void PauseOverlay::on_end_step() {
 bool PauseOverlay::leaving_for_title() const {
     const Entity* e = game().find(main_button_);
     if (!e) return true;  // it has faded and handed over to the cover
-    return static_cast<const GameOverButton*>(e)->touch == 1;
+    return static_cast<const OncePressed*>(e)->touch == 1;
 }
 
 void PauseOverlay::end_by_key() {
@@ -129,6 +135,11 @@ void ResumeButton::on_draw(Canvas& c) {
     draw_self(c);
     c.draw_sprite(Sprite::spr_misc, 0, 241, 449, 1, 1, 0, white, 1);
     c.draw_sprite(Sprite::spr_pause_title, 0, 25, 140, 1, 1, 0, white, 1);
+}
+
+// The keys that paused resume too, as the button does (Enter keeps its own way out).
+void ResumeButton::on_key(Key k) {
+    if (pauses(k)) on_press();
 }
 
 void ResumeButton::on_press() {

@@ -4,12 +4,10 @@
 // whatever it froze goes on from where it stood.
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 #include "runtime/canvas.hpp"
 
 namespace plk {
-
-inline constexpr double pause_button_x = 250, pause_button_y = 48;
 
 // Records and freezes every active entity, makes the overlay and clears the frame's input, so
 // the press that opened the pause reaches nothing else.
@@ -19,6 +17,7 @@ class PauseButton : public GameEntity {
 public:
     void on_create() override;
     void on_press() override;
+    void on_key(Key) override;
     void on_window_lost() override;
 
 private:
@@ -50,6 +49,7 @@ public:
     void on_create() override;
     void on_draw(Canvas&) override;
     void on_press() override;
+    void on_key(Key) override;
 };
 
 }  // namespace plk

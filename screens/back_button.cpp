@@ -1,6 +1,6 @@
 #include "screens/back_button.hpp"
 
-#include "presentation/sound.hpp"
+#include "game/sound.hpp"
 #include "screens/button_fade.hpp"
 #include "screens/scene_flow.hpp"
 
@@ -16,7 +16,7 @@ void BackButton::on_create() {
 void BackButton::on_press() { take_press(); }
 
 void BackButton::on_key(Key k) {
-    if (k == Key::backspace) take_press();
+    if (k == Key::backspace || k == Key::escape) take_press();
 }
 
 void BackButton::take_press() {

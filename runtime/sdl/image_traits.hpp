@@ -1,7 +1,7 @@
 #pragma once
 // What the drawing code can learn once from an image's pixels to draw it more cheaply with the
 // same picture: whether anything shows through it, and whether turning it changes it.
-#include "assets/art/art.hpp"
+#include "runtime/art_source.hpp"
 
 namespace plk {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/art/art.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sdl/image_traits.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/sdl/text_order.hpp"
 #include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push
@@ -42,9 +42,10 @@ bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
 
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* owned_surface)
-    : renderer_(renderer), surface_(owned_surface), frames_(static_cast<std::size_t>(sprite_count)),
-      last_drawn_(static_cast<std::size_t>(sprite_count), 0) {
+SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
+    : art_(art), renderer_(renderer), surface_(owned_surface),
+      frames_(static_cast<std::size_t>(art.sprites().count())),
+      last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         slow_stretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
@@ -145,7 +146,7 @@ SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height) {
 }
 
 SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
@@ -154,7 +155,7 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     Art& a = slots[static_cast<std::size_t>(frame)];
     if (a.texture) return &a;
     const double scale = box_.density * info.detail;
-    const art::Image image = art::render_frame(sprite, frame, scale);
+    const art::Image image = art_.render_frame(sprite, frame, scale);
     if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
     a.texture = upload(image.width, image.height, image.rgba.data());
@@ -206,7 +207,7 @@ void SdlCanvas::clear_unless_covered(const SDL_FRect* cover) {
 const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) {
     const std::uint64_t key = glyph_key(pixel_size, codepoint);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art::render_glyph(codepoint, pixel_size);
+    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
     Glyph out;
     out.advance = g.advance;
     out.xoffset = g.xoffset;
@@ -269,10 +270,10 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
 
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
-    if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
     Art* art = frame_art(sprite, frame);
     if (!art) return;
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const double ax = std::abs(xscale), ay = std::abs(yscale);
     // A negative scale mirrors the image about its origin, so the origin's distance from the
     // drawn rectangle's left (top) edge is measured from the other side.
@@ -339,7 +340,7 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
 double SdlCanvas::ready_text_width(double size, std::string_view text) {
     const double pixel_size = size * box_.density;
     double width = 0;
-    for (std::size_t i = 0; i < text.size();) width += glyph(pixel_size, utf8_decode(text, i)).advance;
+    for (const char32_t c : display_order(text)) width += glyph(pixel_size, c).advance;
     return width / box_.density;
 }
 
@@ -353,13 +354,13 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
-    const double line = art::line_height(pixel_size);
+    const double line = art_.line_height(pixel_size);
     double pen = offset_x_ + x * box_.density -
                  (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = offset_y_ + y * box_.density -
                        (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
-    for (std::size_t i = 0; i < text.size();) {
-        const Glyph& g = glyph(pixel_size, utf8_decode(text, i));
+    for (const char32_t ch : display_order(text)) {
+        const Glyph& g = glyph(pixel_size, ch);
         if (g.texture) {
             const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};

@@ -1,25 +1,23 @@
 #include "runtime/web/music_feed.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace plk {
 
-MusicFeed::MusicFeed()
-    : measuring_(std::make_unique<synth::MusicStream>(1.0f)), l_(measure_slice), r_(measure_slice),
-      piece_(static_cast<std::size_t>(piece_frames) * 2) {}
+MusicFeed::MusicFeed(const SoundSource& sounds, Sound sound)
+    : sounds_(sounds), sound_(sound), pass_frames_(sounds.stream_frames(sound)),
+      measuring_(sounds.open_stream(sound, 1)), piece_(static_cast<std::size_t>(piece_frames) * 2) {}
 
 MusicFeed::~MusicFeed() = default;
 
 bool MusicFeed::measure() {
     if (measured()) return true;
-    const int n = std::min(measure_slice, synth::music_loop_frames - measured_frames_);
-    measuring_->mix(l_.data(), r_.data(), n);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) peak_ = std::max({peak_, std::abs(l_[i]), std::abs(r_[i])});
-    measured_frames_ += n;
-    if (measured_frames_ < synth::music_loop_frames) return false;
-    // The desktop's level: the loudest sample at 0.8.
-    scale_ = 0.8f / peak_;
+    const int n = std::min(measure_slice, pass_frames_ - measured_frames_);
+    if (n > 0) loudest_ = std::max(loudest_, measuring_->loudest(n));
+    measured_frames_ += std::max(n, 0);
+    if (measured_frames_ < pass_frames_) return false;
+    // A silent pass keeps a gain of 1 rather than none.
+    scale_ = loudest_ > 0 ? sounds_.stream_scale_for(sound_, loudest_) : 1;
     measuring_.reset();
     return true;
 }
@@ -28,12 +26,12 @@ void MusicFeed::start(bool loop) {
     while (!measure()) {
     }
     if (!stream_)
-        stream_ = std::make_unique<synth::MusicStream>(scale_);
+        stream_ = sounds_.open_stream(sound_, scale_);
     else
         stream_->restart();
     playing_ = true;
     loop_ = loop;
-    left_ = synth::music_loop_frames;
+    left_ = pass_frames_;
 }
 
 std::span<const std::int16_t> MusicFeed::next(int frames) {

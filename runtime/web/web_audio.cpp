@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "assets/sound/synth.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.
@@ -32,10 +31,13 @@ constexpr double music_ahead = 0.4;
 
 }  // namespace
 
-WebAudio::WebAudio() {
-    for (int s = 0; s < sound_count; ++s) {
-        if (synth::made_as_it_plays(static_cast<Sound>(s))) continue;
-        const synth::Pcm pcm = synth::synthesize(static_cast<Sound>(s));
+WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds) {
+    for (int s = 0; s < sounds.count(); ++s) {
+        if (sounds.made_as_it_plays(static_cast<Sound>(s))) {
+            if (!music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
+            continue;
+        }
+        const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
         plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);
     }
 }
@@ -45,14 +47,18 @@ PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
     if (s.evicted != no_play) plk_audio_stop(static_cast<double>(s.evicted));
     if (s.handle == no_play) return no_play;
     const Voice& v = *table_.find(s.handle);
-    if (synth::made_as_it_plays(sound)) {
+    if (sounds_.made_as_it_plays(sound)) {
+        if (!music_) {  // the page streams one tune only
+            table_.finished(s.handle);
+            return s.handle;
+        }
         // One tune at a time: a new play of it takes the feed over.
         if (music_play_ != no_play && music_play_ != s.handle) stop(music_play_);
         if (!plk_audio_stream_start(static_cast<double>(s.handle), loop ? 1 : 0, table_.gain_of(v), v.pitch)) {
             table_.finished(s.handle);  // as any play that cannot be heard now
             return s.handle;
         }
-        music_.start(loop);
+        music_->start(loop);
         music_play_ = s.handle;
         feed_music();
         return s.handle;
@@ -84,7 +90,7 @@ void WebAudio::set_play_pitch(PlayHandle h, double pitch) {
 
 void WebAudio::stop(PlayHandle h) {
     if (h == music_play_) {
-        music_.stop();
+        music_->stop();
         music_play_ = no_play;
     }
     plk_audio_stop(static_cast<double>(h));
@@ -105,7 +111,7 @@ void WebAudio::feed_music() {
     if (music_play_ == no_play) return;
     const double h = static_cast<double>(music_play_);
     for (int need = plk_audio_stream_need(h, music_ahead, synth::sample_rate); need > 0;) {
-        const std::span<const std::int16_t> piece = music_.next(need);
+        const std::span<const std::int16_t> piece = music_->next(need);
         if (piece.empty()) {
             // A single pass all made: it ends when its last piece has sounded.
             plk_audio_stream_end(h);
@@ -121,12 +127,12 @@ void WebAudio::update() {
     for (double h = plk_audio_next_ended(); h >= 0; h = plk_audio_next_ended()) {
         const auto handle = static_cast<PlayHandle>(h);
         if (handle == music_play_) {
-            music_.stop();
+            music_->stop();
             music_play_ = no_play;
         }
         table_.finished(handle);
     }
-    music_.measure();
+    if (music_) music_->measure();
     feed_music();
 }
 

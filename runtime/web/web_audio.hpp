@@ -7,6 +7,7 @@
 // a one-shot that cannot be heard at the moment it is played is dropped rather than heard
 // late, while a looping play starts and is heard once the audio runs.
 #include "runtime/audio.hpp"
+#include "runtime/sound_source.hpp"
 #include "runtime/web/music_feed.hpp"
 #include "runtime/web/voice_table.hpp"
 
@@ -17,7 +18,8 @@ public:
     // Phones mix many voices well; beyond this the lowest priority gives way.
     static constexpr std::size_t voice_limit = 32;
 
-    WebAudio();
+    // Makes every sound of `sounds` once, into the page's buffers.
+    explicit WebAudio(const SoundSource& sounds);
 
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
@@ -40,8 +42,10 @@ private:
     void feed_music();
 
     VoiceTable table_{voice_limit};
-    MusicFeed music_;
-    PlayHandle music_play_ = no_play;  // the one play the feed serves
+    const SoundSource& sounds_;
+    // The first sound made as it plays (the music), and the one play it serves.
+    std::unique_ptr<MusicFeed> music_;
+    PlayHandle music_play_ = no_play;
 };
 
 }  // namespace plk

@@ -117,7 +117,7 @@ struct Draw {
 
 class ShortcutsFixture : public ::testing::Test {
 protected:
-    std::unique_ptr<ImageCanvas> owned = make_software_canvas(1);
+    std::unique_ptr<ImageCanvas> owned = make_software_canvas(game_art(), 1);
     SdlCanvas& canvas = static_cast<SdlCanvas&>(*owned);
 
     // Draws the frame through the canvas after a frame of white (which a missed clear would

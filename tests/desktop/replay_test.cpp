@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "app/launch.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 #include "runtime/sdl/event_translator.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"
@@ -62,13 +63,13 @@ TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
     RecordingAudio audio;
     SdlServices services(Settings{}.game_id, t.path() / "save");
     const std::uint64_t seed = 20261223;
-    Game game(Platform{canvas, audio, services}, seed);
+    const std::unique_ptr<Game> launched = launch_game(Platform{canvas, audio, services}, seed, Settings{});
+    Game& game = *launched;
     std::ostringstream record;
     Session session(game, services, seed, &record);
     EventTranslator input;
     // A 600 x 800 window: the field sits between 60-pixel bars.
     input.set_geometry(600, 800, 600, 800);
-    game.launch("room6");
 
     struct State {
         long long score, health;
@@ -175,6 +176,28 @@ TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
     ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "in.txt").string() + " --trace " + (t.path() / "a").string()), 0);
     ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "out.txt").string() + " --trace " + (t.path() / "b").string()), 0);
     EXPECT_EQ(slurp(t.path() / "a"), slurp(t.path() / "b"));
+}
+
+// Without its own face the game says so in one line: it draws with another face of the
+// system's when there is one, and otherwise exits instead of showing a game without text.
+TEST_F(Binary, AMissingFaceIsOneClearLine) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (./test runs this under Xvfb)";
+    const fs::path err = t.path() / "err";
+    const std::string missing = (t.path() / "gone.ttf").string();
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " " + game_binary.string() + " --frames 2 2> " + err.string()), 0);
+    std::vector<std::string> said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("plinkora: warning: the game's font " + missing, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(" instead"), std::string::npos) << said[0];
+
+    // A font configuration that knows no face at all.
+    std::ofstream(t.path() / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " FONTCONFIG_FILE=" + (t.path() / "fonts.conf").string() + " " +
+                  game_binary.string() + " --frames 2 2> " + err.string()),
+              1);
+    said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("no other face"), std::string::npos) << said[0];
 }
 
 }  // namespace

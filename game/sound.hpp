@@ -1,0 +1,28 @@
+#pragma once
+// Every rule about sound: the flag, the music, the effect routine and its master gain.
+// Each call plays or changes something only while the sound flag is on.
+#include <optional>
+
+#include "game/game.hpp"
+#include "runtime/audio.hpp"
+
+namespace plk {
+
+double gain_scale(double g);
+// Sets the effect master gain from a bubble's sfxgain.
+void audio_sfx_gain(Game&, double g);
+// One non-looping play at `priority` with the master gain; a pitch spread of +-range/12.
+PlayHandle audio_sfx_play(Game&, Sound, int priority, std::optional<double> range = std::nullopt);
+
+// A plain play: once, priority 0, only while sound is on.
+void play_sound(Game&, Sound);
+// Gain of the music, only while sound is on (lower: 0.3, restore: 1).
+void music_gain(Game&, double gain);
+// Starts the music (looping, priority 0) / stops it.
+void music_start(Game&);
+void music_stop(Game&);
+
+// Run by the game-wide entity every end step.
+void enforce_sound(Game&);
+
+}  // namespace plk
