@@ -54,7 +54,6 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
 
 SdlCanvas::~SdlCanvas() {
     drop_art();
-    drop_targets();
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
     if (surface_) {
         SDL_DestroyRenderer(renderer_);
@@ -71,9 +70,9 @@ void SdlCanvas::update_density() {
     const bool changed = box.density != box_.density || field_w_ == 0;
     box_ = box;
     if (!changed) return;
-    // Everything rasterised is at the old density: made anew on first use.
+    // Everything rasterised is at the old density: made anew on first use. The kept frame is in
+    // field units and is drawn again at the new one.
     drop_art();
-    drop_targets();
     field_w_ = std::max(1, static_cast<int>(std::lround(view_width * box_.density)));
     field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
 }
@@ -92,19 +91,6 @@ void SdlCanvas::drop_art() {
     glyphs_.clear();
 }
 
-void SdlCanvas::drop_targets() {
-    SDL_DestroyTexture(field_);
-    field_ = nullptr;
-    have_frame_ = false;
-}
-
-bool SdlCanvas::ensure_field_target() {
-    if (field_) return true;
-    field_ = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
-    if (!field_) return false;
-    SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_NONE);
-    return true;
-}
 
 SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -197,8 +183,8 @@ SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
 void SdlCanvas::clear_unless_covered(const SDL_FRect* cover) {
     if (!clear_pending_) return;
     clear_pending_ = false;
-    if (cover && whole(cover->x) <= 0 && whole(cover->y) <= 0 && whole(cover->x) + whole(cover->w) >= field_w_ &&
-        whole(cover->y) + whole(cover->h) >= field_h_)
+    if (cover && whole(cover->x) <= 0 && whole(cover->y) <= 0 && whole(cover->x) + whole(cover->w) >= target_w_ &&
+        whole(cover->y) + whole(cover->h) >= target_h_)
         return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -228,37 +214,83 @@ void SdlCanvas::begin_frame() {
             if (frames_[s].empty() || frame_count_ - last_drawn_[s] < idle_frames) continue;
             drop_frames(frames_[s]);
         }
-    if (!ensure_field_target()) return;
-    SDL_SetRenderTarget(renderer_, field_);
-    // Cleared by the first draw unless that covers the whole field with opaque pixels.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    calls_.clear();
+    call_text_.clear();
+    start_drawing(box_.x, box_.y, output_w_, output_h_);
+}
+
+void SdlCanvas::start_drawing(double x, double y, int width, int height) {
+    offset_x_ = x;
+    offset_y_ = y;
+    target_w_ = width;
+    target_h_ = height;
+    const SDL_Rect field{whole(static_cast<float>(x)), whole(static_cast<float>(y)), field_w_, field_h_};
+    const bool fills = field.x <= 0 && field.y <= 0 && field.x + field.w >= width && field.y + field.h >= height;
+    SDL_RenderSetClipRect(renderer_, fills ? nullptr : &field);
+    // Cleared by the first draw unless that covers the whole target with opaque pixels.
     clear_pending_ = true;
     drawing_ = true;
+}
+
+void SdlCanvas::finish_drawing() {
+    clear_unless_covered(nullptr);
+    drawing_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     offset_x_ = offset_y_ = 0;
+}
+
+void SdlCanvas::redraw() {
+    replaying_ = true;
+    BitmapFont face;
+    face.ready_made = true;
+    for (const Call& c : calls_) switch (c.kind) {
+            case Call::Kind::sprite:
+                draw_sprite(c.sprite, c.frame, c.x, c.y, c.a, c.b, c.angle, c.colour, c.alpha);
+                break;
+            case Call::Kind::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
+            case Call::Kind::text:
+                face.size = c.a;
+                draw_text(face, std::string_view(call_text_).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
+                          c.valign, c.colour, c.alpha);
+                break;
+            case Call::Kind::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
+        }
+    replaying_ = false;
+}
+
+SDL_Texture* SdlCanvas::field_image() {
+    if (!have_frame_ || drawing_) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    start_drawing(0, 0, field_w_, field_h_);
+    redraw();
+    finish_drawing();
+    SDL_SetRenderTarget(renderer_, previous);
+    return t;
 }
 
 void SdlCanvas::end_frame() {
     if (!drawing_) return;
-    clear_unless_covered(nullptr);
-    drawing_ = false;
+    finish_drawing();
     have_frame_ = true;
-    SDL_SetRenderTarget(renderer_, nullptr);
+    fresh_ = true;
 }
 
 void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
     SDL_SetRenderTarget(renderer_, nullptr);
-    // The bars are black; with none the field's copy covers every pixel.
-    const bool covered = have_frame_ && whole(static_cast<float>(box_.x)) <= 0 && whole(static_cast<float>(box_.y)) <= 0 &&
-                         whole(static_cast<float>(box_.width)) >= output_w_ && whole(static_cast<float>(box_.height)) >= output_h_;
-    if (!covered) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+    if (!fresh_) {
+        // Nothing new since the last present, whose buffer is gone: the kept frame again (or
+        // black before the first).
+        start_drawing(box_.x, box_.y, output_w_, output_h_);
+        redraw();
+        finish_drawing();
     }
-    if (have_frame_) {
-        const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
-                             static_cast<float>(box_.width), static_cast<float>(box_.height)};
-        SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
-    }
+    fresh_ = false;
     if (overlay) {
         offset_x_ = box_.x;
         offset_y_ = box_.y;
@@ -271,6 +303,16 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
     if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (recording()) {
+        Call c;
+        c.sprite = sprite;
+        c.frame = frame;
+        c.x = x, c.y = y, c.a = xscale, c.b = yscale;
+        c.angle = angle;
+        c.colour = tint;
+        c.alpha = alpha;
+        calls_.push_back(c);
+    }
     Art* art = frame_art(sprite, frame);
     if (!art) return;
     const SpriteInfo& info = art_.sprites().info(sprite);
@@ -327,6 +369,14 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (alpha <= 0) return;
+    if (recording()) {
+        Call k;
+        k.kind = Call::Kind::rect;
+        k.x = x1, k.y = y1, k.a = x2, k.b = y2;
+        k.colour = c;
+        k.alpha = alpha;
+        calls_.push_back(k);
+    }
     clear_unless_covered(nullptr);
     const double left = std::min(x1, x2), top = std::min(y1, y2);
     const SDL_FRect r{static_cast<float>(offset_x_ + left * box_.density),
@@ -351,6 +401,19 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         return;
     }
     if (alpha <= 0 || text.empty()) return;
+    if (recording()) {
+        Call k;
+        k.kind = Call::Kind::text;
+        k.x = x, k.y = y, k.a = font.size;
+        k.colour = c;
+        k.alpha = alpha;
+        k.halign = halign;
+        k.valign = valign;
+        k.text_at = call_text_.size();
+        k.text_size = text.size();
+        call_text_.append(text);
+        calls_.push_back(k);
+    }
     clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
@@ -401,18 +464,28 @@ void SdlCanvas::surface_free(SurfaceId id) {
 
 void SdlCanvas::surface_copy_frame(SurfaceId id) {
     const auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || !have_frame_) return;
+    if (it == surfaces_.end()) return;
+    SDL_Texture* frame = field_image();
+    if (!frame) return;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, it->second.texture);
     // The surface spans the field's top-left `width x height` units.
     int sw = 0, sh = 0;
     SDL_QueryTexture(it->second.texture, nullptr, nullptr, &sw, &sh);
     const SDL_Rect from{0, 0, std::min(sw, field_w_), std::min(sh, field_h_)};
-    SDL_RenderCopy(renderer_, field_, &from, &from);
+    SDL_RenderCopy(renderer_, frame, &from, &from);
     SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(frame);
 }
 
 void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
+    if (recording()) {
+        Call c;
+        c.kind = Call::Kind::surface;
+        c.surface = id;
+        c.x = x, c.y = y;
+        calls_.push_back(c);
+    }
     const auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
     const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density),
@@ -428,24 +501,24 @@ void SdlCanvas::lose_surfaces() {
 }
 
 void SdlCanvas::renderer_reset(bool device) {
-    // Target contents are gone: the last frame cannot be copied until one is drawn again, and
-    // the images stretched into targets are made anew.
-    have_frame_ = false;
+    // Target contents are gone: the window is drawn again from the kept frame, and the images
+    // stretched into targets are made anew.
+    fresh_ = false;
     drop_art();
-    if (!device) return;
-    drop_targets();
-    lose_surfaces();
+    if (device) lose_surfaces();
 }
 
 bool SdlCanvas::read_field(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!have_frame_) return false;
+    SDL_Texture* frame = field_image();
+    if (!frame) return false;
     width = field_w_;
     height = field_h_;
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, field_);
+    SDL_SetRenderTarget(renderer_, frame);
     const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
     SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(frame);
     return rc == 0;
 }
 

@@ -54,7 +54,7 @@ public:
 
     const Letterbox& letterbox() const { return box_; }
     double density() const { return box_.density; }
-    // Pixels of the field target, for a PNG or a test; RGBA, top row first.
+    // Pixels of the last finished field, for a PNG or a test; RGBA, top row first.
     bool read_field(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
 private:
@@ -86,11 +86,35 @@ private:
         std::vector<Sized> sized;
     };
 
+    // One draw of the frame, kept so that the frame can be drawn again: into the window when it
+    // is shown again, into a still, or for its pixels.
+    struct Call {
+        enum class Kind : std::uint8_t { sprite, rect, text, surface } kind = Kind::sprite;
+        Sprite sprite = no_sprite;
+        int frame = 0;
+        // A sprite's point and scales, a rectangle's corners, a text's point and face size.
+        double x = 0, y = 0, a = 0, b = 0;
+        double angle = 0;
+        Color colour{};
+        double alpha = 1;
+        HAlign halign = HAlign::left;
+        VAlign valign = VAlign::top;
+        std::size_t text_at = 0, text_size = 0;  // in call_text_
+        SurfaceId surface = no_surface;
+    };
+
     void update_density();
     void drop_art();
     static void drop_frames(std::vector<Art>&);
-    void drop_targets();
-    bool ensure_field_target();
+    bool recording() const { return drawing_ && !replaying_; }
+    // Starts drawing into the current target of `width x height` pixels, field (0, 0) at
+    // (x, y), cut to the field when it does not fill the target.
+    void start_drawing(double x, double y, int width, int height);
+    void finish_drawing();
+    // The kept frame drawn again into the current target.
+    void redraw();
+    // A new target texture of the field's size holding the kept frame; null on failure.
+    SDL_Texture* field_image();
     Art* frame_art(Sprite, int frame);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
@@ -108,9 +132,14 @@ private:
     Letterbox box_;
     int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels
-    // The field image: drawn each frame and kept until the next one begins, so the last frame
-    // shown can be copied (the pause's still) from anywhere outside the draw phase.
-    SDL_Texture* field_ = nullptr;
+    int target_w_ = 0, target_h_ = 0;  // pixels of what is being drawn into
+    // The field is drawn straight into the window (a target to draw into and copy out of
+    // costs a whole extra pass on a GPU); the last frame's draws are kept so that it can be
+    // shown again or copied (the pause's still) from anywhere outside the draw phase.
+    std::vector<Call> calls_;
+    std::string call_text_;
+    bool replaying_ = false;
+    bool fresh_ = false;  // a frame drawn since the window was last presented
     bool drawing_ = false;
     bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
