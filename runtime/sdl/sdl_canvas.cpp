@@ -244,17 +244,17 @@ void SdlCanvas::redraw() {
     replaying_ = true;
     BitmapFont face;
     face.ready_made = true;
-    for (const Call& c : calls_) switch (c.kind) {
-            case Call::Kind::sprite:
+    for (const Call& c : calls_) switch (c.op) {
+            case Call::Op::sprite:
                 draw_sprite(c.sprite, c.frame, c.x, c.y, c.a, c.b, c.angle, c.colour, c.alpha);
                 break;
-            case Call::Kind::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
-            case Call::Kind::text:
+            case Call::Op::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
+            case Call::Op::text:
                 face.size = c.a;
                 draw_text(face, std::string_view(call_text_).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
                           c.valign, c.colour, c.alpha);
                 break;
-            case Call::Kind::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
+            case Call::Op::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
         }
     replaying_ = false;
 }
@@ -371,7 +371,7 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
     if (alpha <= 0) return;
     if (recording()) {
         Call k;
-        k.kind = Call::Kind::rect;
+        k.op = Call::Op::rect;
         k.x = x1, k.y = y1, k.a = x2, k.b = y2;
         k.colour = c;
         k.alpha = alpha;
@@ -403,7 +403,7 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     if (alpha <= 0 || text.empty()) return;
     if (recording()) {
         Call k;
-        k.kind = Call::Kind::text;
+        k.op = Call::Op::text;
         k.x = x, k.y = y, k.a = font.size;
         k.colour = c;
         k.alpha = alpha;
@@ -481,7 +481,7 @@ void SdlCanvas::surface_copy_frame(SurfaceId id) {
 void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
     if (recording()) {
         Call c;
-        c.kind = Call::Kind::surface;
+        c.op = Call::Op::surface;
         c.surface = id;
         c.x = x, c.y = y;
         calls_.push_back(c);

@@ -89,7 +89,7 @@ private:
     // One draw of the frame, kept so that the frame can be drawn again: into the window when it
     // is shown again, into a still, or for its pixels.
     struct Call {
-        enum class Kind : std::uint8_t { sprite, rect, text, surface } kind = Kind::sprite;
+        enum class Op : std::uint8_t { sprite, rect, text, surface } op = Op::sprite;
         Sprite sprite = no_sprite;
         int frame = 0;
         // A sprite's point and scales, a rectangle's corners, a text's point and face size.
