@@ -50,16 +50,14 @@ struct Options {
     std::optional<std::uint64_t> frames;
 };
 
-// The font and its licence: tell the art code where the data directory put them, unless the
-// player already pointed at a face.
+// The font and its licence: tell the art code where the data directory put them.
 void locate_data(const char* argv0) {
-    if (const char* f = std::getenv("PLINKORA_FONT"); f && *f) return;
     char* base = SDL_GetBasePath();
     std::filesystem::path exe = base ? std::filesystem::path(base) / "plinkora" : std::filesystem::path(argv0);
     SDL_free(base);
     const char* override_dir = std::getenv("PLINKORA_DATA_DIR");
     const auto dir = plk::find_data_dir(plk::data_dir_candidates(exe, override_dir ? override_dir : ""));
-    if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
+    if (!dir.empty()) plk::art::set_font_path((dir / plk::data_font_file).string());
 }
 
 // The game's face, or another of the system's with a warning when it is missing: without one
@@ -219,7 +217,11 @@ int main(int argc, char** argv) {
         const Settings settings = load_settings();
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
-        SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
+        std::string no_save_area;
+        const std::filesystem::path save_area = pref_path(&no_save_area);
+        if (save_area.empty())
+            std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
+        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
