@@ -20,8 +20,8 @@ public:
     float stream_scale(Sound s, const std::atomic<bool>* stop) const override {
         return stream_scale_for(s, synth::music_peak(stop));
     }
-    // The loudest sample of a pass at 0.8.
-    float stream_scale_for(Sound, float loudest) const override { return loudest > 0 ? 0.8f / loudest : 0; }
+    // The loudest sample of a pass at the music's level, under the effects.
+    float stream_scale_for(Sound, float loudest) const override { return loudest > 0 ? synth::music_level / loudest : 0; }
     std::unique_ptr<SoundStream> open_stream(Sound, float scale) const override {
         return std::make_unique<synth::MusicStream>(scale);
     }

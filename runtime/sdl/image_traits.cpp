@@ -50,7 +50,7 @@ bool looks_unturned(const art::Image& im, double cx, double cy) {
     // by a fraction of a pixel, so a lone pixel may differ a good deal; a highlight, a mark or
     // a corner moves many pixels by far more.
     constexpr std::array<double, 3> angles{0.3, 0.785398, 1.5708};
-    constexpr double max_pixel = 64, max_mean = 6;
+    constexpr double max_pixel = 64, max_mean = 8;
     for (const double a : angles) {
         const double c = std::cos(a), s = std::sin(a);
         double sum = 0;

@@ -54,6 +54,7 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
 
 SdlCanvas::~SdlCanvas() {
     drop_art();
+    drop_targets();
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
     if (surface_) {
         SDL_DestroyRenderer(renderer_);
@@ -73,6 +74,7 @@ void SdlCanvas::update_density() {
     // Everything rasterised is at the old density: made anew on first use. The kept frame is in
     // field units and is drawn again at the new one.
     drop_art();
+    drop_targets();
     field_w_ = std::max(1, static_cast<int>(std::lround(view_width * box_.density)));
     field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
 }
@@ -91,6 +93,24 @@ void SdlCanvas::drop_art() {
     glyphs_.clear();
 }
 
+void SdlCanvas::drop_targets() {
+    SDL_DestroyTexture(field_);
+    field_ = nullptr;
+    SDL_DestroyTexture(bar_mid_);
+    SDL_DestroyTexture(bar_blur_);
+    bar_mid_ = bar_blur_ = nullptr;
+    // A frame drawn into the field's image is gone with it: drawn again when shown.
+    if (framed_) fresh_ = false;
+    framed_ = false;
+}
+
+bool SdlCanvas::ensure_field_target() {
+    if (field_) return true;
+    field_ = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
+    if (!field_) return false;
+    SDL_SetTextureBlendMode(field_, SDL_BLENDMODE_NONE);
+    return true;
+}
 
 SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -158,15 +178,10 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     if (slow_stretch_ && info.detail < 1 && info.frames == 1 && !a.uniform) {
         // A backdrop kept at fewer pixels than it shows: stretched once to the size it is shown
         // at, so that drawing it is a copy (opaque) or a blend rather than a stretch as well.
+        // Drawn at another size, it is stretched from its own pixels as before.
         const int w = whole(static_cast<float>(info.width * box_.density));
         const int h = whole(static_cast<float>(info.height * box_.density));
-        if (w > 0 && h > 0)
-            if (SDL_Texture* big = stretched(a.texture, w, h)) {
-                SDL_DestroyTexture(a.texture);
-                a.texture = big;
-                a.width = w;
-                a.height = h;
-            }
+        if (w > 0 && h > 0) sized_copy(a, w, h);
     }
     return &a;
 }
@@ -214,10 +229,17 @@ void SdlCanvas::begin_frame() {
             if (frames_[s].empty() || frame_count_ - last_drawn_[s] < idle_frames) continue;
             drop_frames(frames_[s]);
         }
-    SDL_SetRenderTarget(renderer_, nullptr);
     calls_.clear();
     call_text_.clear();
-    start_drawing(box_.x, box_.y, output_w_, output_h_);
+    // Straight into the window; into the field's own image when bars are to show it blurred.
+    framed_ = bar_fill(box_, output_w_, output_h_).needed && ensure_field_target();
+    if (framed_) {
+        SDL_SetRenderTarget(renderer_, field_);
+        start_drawing(0, 0, field_w_, field_h_);
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        start_drawing(box_.x, box_.y, output_w_, output_h_);
+    }
 }
 
 void SdlCanvas::start_drawing(double x, double y, int width, int height) {
@@ -276,14 +298,58 @@ SDL_Texture* SdlCanvas::field_image() {
 void SdlCanvas::end_frame() {
     if (!drawing_) return;
     finish_drawing();
+    SDL_SetRenderTarget(renderer_, nullptr);
     have_frame_ = true;
     fresh_ = true;
+}
+
+void SdlCanvas::fill_bars(int output_width, int output_height) {
+    const BarFill fill = bar_fill(box_, output_width, output_height);
+    if (!fill.needed) return;
+    const auto target = [&](int w, int h) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+        return t;
+    };
+    if (!bar_mid_) bar_mid_ = target(fill.mid_width, fill.mid_height);
+    if (!bar_blur_) bar_blur_ = target(fill.blur_width, fill.blur_height);
+    if (!bar_mid_ || !bar_blur_) return;
+    SDL_SetRenderTarget(renderer_, bar_mid_);
+    SDL_RenderCopy(renderer_, field_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, bar_blur_);
+    SDL_RenderCopy(renderer_, bar_mid_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const SDL_FRect cover{static_cast<float>(fill.x), static_cast<float>(fill.y), static_cast<float>(fill.width),
+                          static_cast<float>(fill.height)};
+    SDL_RenderCopyF(renderer_, bar_blur_, nullptr, &cover);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, to_byte(fill.dim));
+    SDL_RenderFillRect(renderer_, nullptr);
 }
 
 void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
     SDL_SetRenderTarget(renderer_, nullptr);
-    if (!fresh_) {
+    const bool bars = bar_fill(box_, output_w_, output_h_).needed;
+    if (bars && ensure_field_target()) {
+        // Bars show a blurred copy of the field, made from the field's own image.
+        if (!(fresh_ && framed_)) {
+            SDL_SetRenderTarget(renderer_, field_);
+            start_drawing(0, 0, field_w_, field_h_);
+            redraw();
+            finish_drawing();
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (have_frame_) fill_bars(output_w_, output_h_);
+        const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
+                             static_cast<float>(box_.width), static_cast<float>(box_.height)};
+        SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
+    } else if (!(fresh_ && !framed_)) {
         // Nothing new since the last present, whose buffer is gone: the kept frame again (or
         // black before the first).
         start_drawing(box_.x, box_.y, output_w_, output_h_);
@@ -332,16 +398,25 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     const double turn = art->round ? 0 : -angle;
     const bool plain = no_turn(turn) && flip == 0;
     SDL_Texture* t = art->texture;
-    if (plain && slow_stretch_ && art->width * art->height <= sized_max_pixels) {
+    if (plain && slow_stretch_) {
         // SDL's software renderer stretches into a scratch image on every draw; a copy made
         // once at the size drawn is blended directly, to the same pixels.
         const int w = whole(dest.w), h = whole(dest.h);
-        if (w > 0 && h > 0 && w * h <= sized_max_pixels && (w != art->width || h != art->height))
-            if (SDL_Texture* sized = sized_copy(*art, w, h)) {
+        const bool small = art->width * art->height <= sized_max_pixels && w * h <= sized_max_pixels;
+        if (w > 0 && h > 0 && (w != art->width || h != art->height)) {
+            SDL_Texture* sized = nullptr;
+            if (small) {
+                sized = sized_copy(*art, w, h);
+            } else {
+                for (const Sized& s : art->sized)
+                    if (s.width == w && s.height == h) sized = s.texture;
+            }
+            if (sized) {
                 t = sized;
                 dest.w = static_cast<float>(w);
                 dest.h = static_cast<float>(h);
             }
+        }
     }
     if (art->uniform && plain) {
         // The same pixels as stretching the image: its one colour over the rectangle.
@@ -505,7 +580,9 @@ void SdlCanvas::renderer_reset(bool device) {
     // stretched into targets are made anew.
     fresh_ = false;
     drop_art();
-    if (device) lose_surfaces();
+    if (!device) return;
+    drop_targets();
+    lose_surfaces();
 }
 
 bool SdlCanvas::read_field(std::vector<std::uint8_t>& rgba, int& width, int& height) {

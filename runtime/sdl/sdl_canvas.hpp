@@ -24,6 +24,7 @@ public:
     // Draws the images of `art` (which must outlive the canvas) through `renderer`; with
     // `owned_surface` the canvas owns both and renders into that surface (no window).
     SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface = nullptr);
+    const SpriteInfo& sprite_info(Sprite s) const { return art_.sprites().info(s); }
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -82,7 +83,7 @@ private:
         Color colour{};
         std::uint8_t colour_alpha = 0;
         // Copies stretched once to the sizes the image is drawn at, for a renderer that
-        // stretches slowly (small images only).
+        // stretches slowly: small images at any size, a backdrop at the size it is shown.
         std::vector<Sized> sized;
     };
 
@@ -121,6 +122,9 @@ private:
     SDL_Texture* stretched(SDL_Texture* from, int width, int height);
     // The field's clear, when the frame's first draw does not cover it with opaque pixels.
     void clear_unless_covered(const SDL_FRect* opaque_cover);
+    void drop_targets();
+    bool ensure_field_target();
+    void fill_bars(int output_width, int output_height);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
     // Field units to output pixels of the target being drawn.
@@ -140,6 +144,11 @@ private:
     std::string call_text_;
     bool replaying_ = false;
     bool fresh_ = false;  // a frame drawn since the window was last presented
+    // The field's own image, drawn into when bars show it blurred (and their steps).
+    SDL_Texture* field_ = nullptr;
+    bool framed_ = false;  // the frame was drawn into field_
+    SDL_Texture* bar_mid_ = nullptr;
+    SDL_Texture* bar_blur_ = nullptr;
     bool drawing_ = false;
     bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;

@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include "runtime/platform/mixing.hpp"
+
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.
@@ -21,6 +23,7 @@ EM_JS(int, plk_audio_stream_need, (double handle, double ahead, int rate),
 EM_JS(void, plk_audio_stream_push, (double handle, const std::int16_t* samples, int frames, int rate),
       { PLK.audio.streamPush(handle, samples, frames, rate); });
 EM_JS(void, plk_audio_stream_end, (double handle), { PLK.audio.streamEnd(handle); });
+EM_JS(void, plk_audio_level, (double level), { PLK.audio.setLevel(level); });
 
 namespace plk {
 
@@ -32,6 +35,7 @@ constexpr double music_ahead = 0.4;
 }  // namespace
 
 WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds) {
+    plk_audio_level(mixing::headroom);
     for (int s = 0; s < sounds.count(); ++s) {
         if (sounds.made_as_it_plays(static_cast<Sound>(s))) {
             if (!music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
