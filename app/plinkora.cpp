@@ -212,8 +212,8 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-    int status = 0;
-    {
+    const int status = run_launch("plinkora", 1, std::cerr, [&] {
+        int status = 0;
         const Settings settings = load_settings();
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         }
-    }
+        return status;
+    });
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

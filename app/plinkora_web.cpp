@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -87,7 +88,15 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
+    // A game that cannot start says why on the console and leaves the page without a game.
+    if (run_launch("plinkora", 1, std::cerr, [&] {
+            app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
+            return 0;
+        }) != 0) {
+        delete app;
+        app = nullptr;
+        return;
+    }
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
