@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,7 +22,9 @@
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
+#include "runtime/platform/score_service.hpp"
 #include "runtime/web/web_input.hpp"
+#include "runtime/web/web_score_transport.hpp"
 #include "runtime/web/web_services.hpp"
 
 EM_JS(void, plk_mount_save_area, (const char* dir),
@@ -31,6 +36,33 @@ namespace {
 // After a stall (a tab coming back, a slow device) at most this many frames run at once.
 constexpr int max_catch_up = 4;
 
+// The way to a score server when the page names one: the launch's posts, their queue in the
+// settings file (written back to IndexedDB with it) and fetch; the board button opens the
+// server's board page.
+struct ScoreLink {
+    ScoreLink(const Settings& settings, std::string server, std::uint64_t seed, WebServices& services)
+        : file(services.save_dir() / save_name),
+          queue(file),
+          poster(build_identity(settings), seed, std::string(name_of(services.os())), launch_save(file)),
+          transport(server),
+          delivery(queue, transport) {
+        const bool phone = services.os() == Os::android || services.os() == Os::ios;
+        services.on_leaderboard_show = [this, &services, server, phone] {
+            services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
+        };
+    }
+    static std::string launch_save(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return without_section(text, score_queue_section);
+    }
+    std::filesystem::path file;
+    ScoreQueue queue;
+    RunPoster poster;
+    WebScoreTransport transport;
+    ScoreDelivery delivery;
+};
+
 struct WebGame {
     WebCanvas canvas;
     WebAudio audio;
@@ -38,6 +70,7 @@ struct WebGame {
     WebInput input;
     std::unique_ptr<Game> game;
     std::unique_ptr<FrameClock> clock;
+    std::unique_ptr<ScoreLink> scores;
     double last_ms = 0;
     std::string state_json;
 
@@ -49,7 +82,14 @@ struct WebGame {
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
+        if (scores) scores->poster.recorder().add(game->frame(), events);
         game->step(events);
+        if (scores) {
+            const std::size_t waiting = scores->queue.pending().size();
+            scores->delivery.poll();
+            // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
+            if (scores->queue.pending().size() != waiting) services.saved();
+        }
     }
 
     void tick() {
@@ -88,9 +128,17 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
+    const std::uint64_t seed = launch_seed();
+    if (const std::string server = WebServices::score_server(); !server.empty()) {
+        app->scores = std::make_unique<ScoreLink>(settings, server, seed, app->services);
+        app->services.on_run_finished = [](std::string_view name, std::int64_t score) {
+            app->scores->delivery.submit(app->scores->poster.body(name, score, app->game->frame()));
+            app->services.saved();  // the queue is in the save area too
+        };
+    }
     // A game that cannot start says why on the console and leaves the page without a game.
     if (run_launch("plinkora", 1, std::cerr, [&] {
-            app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
+            app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
             return 0;
         }) != 0) {
         delete app;

@@ -15,6 +15,9 @@ if(PLINKORA_DESKTOP)
   pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
   # The system's faces for the characters of names that the game's face lacks.
   pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
+  # Posting finished runs to a score server (Debian builds cpp-httplib as a library whose flags
+  # must match the ones it was built with).
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 
 if(PLINKORA_TESTS)
