@@ -1,11 +1,27 @@
 #include "app/launch.hpp"
 
+#include <ostream>
+#include <string>
+
 namespace plk {
 
 std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const Settings& settings) {
     auto game = std::make_unique<Game>(platform, seed, settings);
     game->launch(game->first_scene());
     return game;
+}
+
+int run_launch(std::string_view program, int failure_status, std::ostream& err, const std::function<int()>& start) {
+    try {
+        return start();
+    } catch (const SceneDescriptionError& e) {
+        // One line whatever the message holds: it may quote a line of the description.
+        std::string why = e.what();
+        for (char& c : why)
+            if (c == '\n' || c == '\r') c = ' ';
+        err << program << ": " << why << '\n' << std::flush;
+        return failure_status;
+    }
 }
 
 }  // namespace plk

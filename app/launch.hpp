@@ -2,12 +2,21 @@
 // The one way the desktop game, the simulator and the web main start the game: made over the
 // backend's platform with the settings, its first frame at the first scene of the scene order.
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <memory>
+#include <string_view>
 
 #include "game/game.hpp"
 
 namespace plk {
 
+// Throws SceneDescriptionError when the game's scene descriptions do not read.
 std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const Settings& settings);
+
+// Runs a main's way from making the game to its end and returns its status. A game that cannot
+// start because its scene descriptions do not read ends it with one line "<program>: <why>" on
+// `err` and `failure_status`, instead of the runtime's terminate text; other faults pass on.
+int run_launch(std::string_view program, int failure_status, std::ostream& err, const std::function<int()>& start);
 
 }  // namespace plk

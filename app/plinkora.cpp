@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-    int status = 0;
-    {
+    const int status = run_launch("plinkora", 1, std::cerr, [&] {
+        int status = 0;
         Settings settings = load_settings();
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
         SdlCanvas canvas(game_art(), renderer);
@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
                 status = 1;
             }
         }
-    }
+        return status;
+    });
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launch.hpp"
 #include "app/sim_runner.hpp"
 #include "app/trace.hpp"
 #ifdef PLINKORA_SCREENSHOTS
@@ -137,13 +138,15 @@ int main(int argc, char** argv) {
         if (config.save_dir.empty()) return bad("cannot make a temporary save directory");
         config.remove_save_dir = true;
     }
-    Simulation sim(std::move(config));
-    for (std::uint64_t f = 0; f < frames; ++f) {
-        sim.step();
-        if (trace.is_open()) trace << trace_line(sim, trace_options) << '\n';
-        for (const Shot& shot : shots)
-            if (shot.frame == f && !sim.image_canvas()->save_png(shot.path))
-                return bad("cannot write screenshot '" + shot.path + "'");
-    }
-    return 0;
+    return run_launch("plinkora-sim", 2, std::cerr, [&] {
+        Simulation sim(std::move(config));
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            sim.step();
+            if (trace.is_open()) trace << trace_line(sim, trace_options) << '\n';
+            for (const Shot& shot : shots)
+                if (shot.frame == f && !sim.image_canvas()->save_png(shot.path))
+                    return bad("cannot write screenshot '" + shot.path + "'");
+        }
+        return 0;
+    });
 }

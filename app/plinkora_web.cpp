@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -135,7 +136,15 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
             app->services.saved();  // the queue is in the save area too
         };
     }
-    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
+    // A game that cannot start says why on the console and leaves the page without a game.
+    if (run_launch("plinkora", 1, std::cerr, [&] {
+            app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
+            return 0;
+        }) != 0) {
+        delete app;
+        app = nullptr;
+        return;
+    }
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();

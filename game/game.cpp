@@ -15,11 +15,11 @@ std::vector<SceneDesc> read_scenes(const std::function<std::string_view(std::str
         SceneDesc scene;
         std::string error;
         if (!parse_scene(file(path), {kind_named, sprite_named}, scene, error))
-            throw std::runtime_error("scene description " + path + ": " + error);
+            throw SceneDescriptionError("scene description " + path + ": " + error);
         scene.speed = speed;
         scenes.push_back(std::move(scene));
     }
-    if (scenes.empty()) throw std::runtime_error("the scene order names no scene");
+    if (scenes.empty()) throw SceneDescriptionError("the scene order names no scene");
     return scenes;
 }
 

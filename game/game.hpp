@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,9 +97,15 @@ private:
     Persistent* per_ = nullptr;
 };
 
+// The game's own scene descriptions do not read: it cannot start. The message names the file
+// and, where there is one, the line.
+struct SceneDescriptionError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // The scenes of the scene order, read through `file` (a file's text by its name) and run at
-// `speed`. A description that is missing or does not parse is a start-up error: it throws,
-// naming the file and the line.
+// `speed`. A description that is missing or does not parse is a start-up error: it throws
+// SceneDescriptionError.
 std::vector<SceneDesc> read_scenes(const std::function<std::string_view(std::string_view)>& file, int speed);
 
 // Base of every kind of the game: typed access to the game and its game-wide entity.

@@ -40,18 +40,14 @@ void game_over_panel(Raster& r) {
     }
 }
 
+// No rule across the plate: the texts above it fall on different rows in its two places.
 void card(Raster& r) {
-    const float w = static_cast<float>(card_width), h = 370;
+    const float w = static_cast<float>(card_width), h = static_cast<float>(card_height);
     round_rect(r, 4, 10, w - 4, h, 38, rgb(0, 0, 0, 0.3f));
     round_rect(r, 2, 2, w - 2, h - 8, 38, rgb(170, 230, 255));
     gradient_round_rect(r, 7, 7, w - 7, h - 13, 33, rgb(44, 96, 196, 0.96f), rgb(18, 40, 116, 0.96f));
     r.fill({7, 7, w - 7, 130}, [=](float x, float y) { return sd_round_rect(x, y, 12, 12, w - 12, 130, 29); },
            [](float, float y) { return rgb(255, 255, 255, 0.16f * (1 - clamp01((y - 12) / 118))); });
-    round_rect(r, 60, 178, w - 60, 182, 2, rgb(150, 210, 255, 0.45f));
-    for (int i = 0; i < 3; ++i) {
-        const float x = w / 2 + (static_cast<float>(i) - 1) * 18;
-        circle(r, x, 180, 5, rgb(150, 215, 255));
-    }
 }
 
 void new_best_badge(Raster& r) {

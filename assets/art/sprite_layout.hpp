@@ -20,8 +20,15 @@ inline constexpr double score_background_yorigin = 26 + score_heading_height;
 // The score card. The same image stands under the game-over texts (drawn at x 241, texts
 // centred on x 215) and under the credits (drawn at x 242, lines centred on x 240): its plate's
 // middle lies 13 units left of its origin, the least distance from both.
+// Drawn at y 449 under the game-over texts (tops 324 to 515) and at y 531 under the credits
+// (rows 350 to 654), the plate reaches from 228 above its origin to 166 below: the credits get
+// about 30 units above their first row and below their last (plate 303 to 697), and on the
+// game-over screen the plate's top tucks behind the title's lettering and ends above the
+// buttons (221 to 615).
 inline constexpr double card_width = 370;
 inline constexpr double card_shift = 13;
+inline constexpr double card_height = 404;
+inline constexpr double card_yorigin = 230;
 // The game-over title (origin 260, 75, drawn at (240, 170) at 0.8 x 0.75): its lettering is
 // centred on image row `title_lettering_y`, field y 229, below the name entry's texts (90, 180)
 // and above the card (264).

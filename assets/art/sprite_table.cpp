@@ -48,8 +48,8 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     // The lettering sits low in a tall image, under the band of the name entry's texts.
     set({S::spr_game_over_tittle, 520, art::title_height, 1, 260, 75, Shape::rectangle, 0, 0, 520, art::title_height});
     set(centred(S::spr_new_hi_score, 130, 130, 1, Shape::ellipse));
-    set({S::spr_misc, art::card_width, 370, 1, art::card_width / 2 + art::card_shift, 185, Shape::rectangle, 0, 0, art::card_width,
-         370});
+    set({S::spr_misc, art::card_width, art::card_height, 1, art::card_width / 2 + art::card_shift, art::card_yorigin,
+         Shape::rectangle, 0, 0, art::card_width, art::card_height});
     set(centred(S::spr_pause, 80, 80, 2, Shape::ellipse));
     set(centred(S::spr_pause2, 80, 80, 2, Shape::ellipse));
     set(top_left(S::spr_pause_title, 430, 110));

@@ -1,10 +1,13 @@
 // The game's scene names and the loaded descriptions agree.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/launch.hpp"
 #include "app/sim_runner.hpp"
 
 namespace plk {
@@ -50,6 +53,36 @@ TEST(Scenes, ADescriptionThatIsMissingOrDoesNotParseStopsTheStart) {
     ASSERT_EQ(scenes.size(), 1u);
     EXPECT_EQ(scenes[0].speed, 30);
     EXPECT_EQ(scenes[0].placements.size(), 1u);
+}
+
+// A main whose game cannot be made ends with one line naming the file and the line, and the
+// status the main asked for; a start that goes well keeps its own status and says nothing.
+TEST(Scenes, ALaunchWhoseDescriptionsDoNotReadEndsWithOneLineAndTheFailureStatus) {
+    struct Case {
+        std::string_view scene;
+        int failure_status, status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"scene a\nplace no_such_kind 1 2\n", 2, 2, "prog: scene description a.scene: line 2: unknown kind no_such_kind\n"},
+        // A quoted line with a carriage return still makes one line.
+        {"scene a\nwhat\r\n", 1, 1, "prog: scene description a.scene: line 2: cannot read 'what '\n"},
+        {"scene a\nplace bubble 1 2\n", 1, 7, ""},
+    };
+    for (const Case& c : cases) {
+        const auto file = [&](std::string_view name) { return name == "order" ? std::string_view("a\n") : c.scene; };
+        std::ostringstream err;
+        const int status = run_launch("prog", c.failure_status, err, [&] {
+            read_scenes(file, 60);
+            return 7;
+        });
+        EXPECT_EQ(status, c.status) << c.scene;
+        EXPECT_EQ(err.str(), c.err) << c.scene;
+    }
+    // Other faults are not the launch's to explain.
+    std::ostringstream err;
+    EXPECT_THROW(run_launch("prog", 1, err, []() -> int { throw std::logic_error("bug"); }), std::logic_error);
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace
