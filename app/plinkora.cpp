@@ -55,7 +55,7 @@ void locate_data(const char* argv0) {
     SDL_free(base);
     const char* override_dir = std::getenv("PLINKORA_DATA_DIR");
     const auto dir = plk::find_data_dir(plk::data_dir_candidates(exe, override_dir ? override_dir : ""));
-    if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
+    if (!dir.empty()) SDL_setenv("PLINKORA_FONT", (dir / plk::data_font_file).string().c_str(), 1);
 }
 
 SDL_Window* open_window(bool fullscreen) {
@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Windows: sharp on every monitor, the window sized in points and drawn in pixels as
+    // elsewhere (the manifest asks for the same awareness before any code runs).
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
         return 1;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "runtime/headless/json.hpp"
+#include "runtime/temp_dir.hpp"
 
 namespace plk {
 namespace {
@@ -12,9 +13,7 @@ namespace {
 std::filesystem::path make_temp_dir() {
     std::error_code ec;
     const auto base = std::filesystem::temp_directory_path(ec);
-    std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "plinkora-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
-    return pattern;
+    return make_unique_dir(ec ? std::filesystem::path("/tmp") : base, "plinkora-sim");
 }
 
 }  // namespace

@@ -1,18 +1,27 @@
 # Every outside dependency is a Debian package; ./play and ./test install them.
-find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include/stb /usr/include REQUIRED)
+# The host's stb headers and font serve a cross build too (they hold no code for a platform).
+find_path(STB_INCLUDE_DIR stb_truetype.h PATHS /usr/include/stb /usr/include REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 
 # One bold, rounded, freely licensed face for every text of the game (fonts-comfortaa).
 find_file(PLINKORA_FONT_PATH Comfortaa-Bold.ttf
-  PATHS /usr/share/fonts/truetype/comfortaa /usr/share/fonts/opentype/comfortaa NO_DEFAULT_PATH)
+  PATHS /usr/share/fonts/truetype/comfortaa /usr/share/fonts/opentype/comfortaa
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT PLINKORA_FONT_PATH)
   message(FATAL_ERROR "Comfortaa-Bold.ttf not found: install the fonts-comfortaa package")
 endif()
-find_file(PLINKORA_FONT_LICENSE copyright PATHS /usr/share/doc/fonts-comfortaa NO_DEFAULT_PATH)
+find_file(PLINKORA_FONT_LICENSE copyright PATHS /usr/share/doc/fonts-comfortaa
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 
 if(PLINKORA_DESKTOP)
   find_package(SDL2 REQUIRED)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+  if(WIN32)
+    # Built from Debian's sources by tools/windows/build_deps.sh, with CMake package files.
+    find_package(SDL2_mixer REQUIRED)
+    set(SDL2_MIXER_LIBRARIES SDL2_mixer::SDL2_mixer)
+  else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+  endif()
 endif()
 
 if(PLINKORA_TESTS)

@@ -6,8 +6,12 @@
 #include <fstream>
 #include <system_error>
 
+#ifdef _WIN32
+#include "runtime/windows_file_ops.hpp"
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace plk {
 namespace {
@@ -122,6 +126,7 @@ bool serialise(const Sections& sections, std::string& out) {
     return true;
 }
 
+#ifndef _WIN32
 class PosixFileOps final : public FileOps {
 public:
     // Whatever lies in the temp file's place (a stale file, a link) goes first: the save writes
@@ -156,12 +161,23 @@ public:
     }
     void remove(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
 };
+#endif
 
 }  // namespace
 
+#ifndef _WIN32
 FileOps& posix_file_ops() {
     static PosixFileOps ops;
     return ops;
+}
+#endif
+
+FileOps& system_file_ops() {
+#ifdef _WIN32
+    return windows_file_ops();
+#else
+    return posix_file_ops();
+#endif
 }
 
 std::string encode_value(std::string_view raw) {
@@ -205,7 +221,7 @@ bool decode_value(std::string_view encoded, std::string& raw) {
 }
 
 SettingsFile::SettingsFile(std::filesystem::path path, FileOps* ops)
-    : path_(std::move(path)), ops_(ops != nullptr ? ops : &posix_file_ops()) {
+    : path_(std::move(path)), ops_(ops != nullptr ? ops : &system_file_ops()) {
     std::string text;
     if (read_bounded(path_, text)) parse(text, sections_);
 }

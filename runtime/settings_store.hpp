@@ -27,7 +27,8 @@ inline constexpr std::size_t settings_max_line_bytes = 4096;
 class FileOps {
 public:
     virtual ~FileOps() = default;
-    // Each returns false on failure. A handle is an open file descriptor.
+    // Each returns false on failure. A handle is an open file descriptor (on Windows, a C
+    // runtime descriptor over the file's handle).
     virtual bool open_for_write(const std::filesystem::path&, int& handle) = 0;
     virtual bool write(int handle, std::string_view bytes) = 0;
     virtual bool sync(int handle) = 0;
@@ -37,7 +38,11 @@ public:
     virtual void remove(const std::filesystem::path&) = 0;
 };
 
+#ifndef _WIN32
 FileOps& posix_file_ops();
+#endif
+// The real file system's steps: the POSIX ones, or on Windows the Windows ones.
+FileOps& system_file_ops();
 
 class SettingsFile {
 public:

@@ -10,7 +10,8 @@ namespace plk {
 std::filesystem::path pref_path() {
     char* p = SDL_GetPrefPath("Plinkora", "Plinkora");
     if (!p) return {};
-    std::filesystem::path out(p);
+    // UTF-8, which a plain char path would read in the local code page on Windows.
+    std::filesystem::path out(reinterpret_cast<const char8_t*>(p));
     SDL_free(p);
     return out;
 }

@@ -95,7 +95,7 @@ public:
     }
 
 private:
-    static FileOps& real() { return posix_file_ops(); }
+    static FileOps& real() { return system_file_ops(); }
     bool failing(int n) const {
         return (mode == Mode::once && n == fail_at) || (mode == Mode::forever && n >= fail_at && fail_at > 0);
     }

@@ -23,17 +23,17 @@ const char* name_of(Fault f) {
 class DyingOps final : public FileOps {
 public:
     explicit DyingOps(int at) : at_(at) {}
-    bool open_for_write(const fs::path& p, int& h) override { return step() && posix_file_ops().open_for_write(p, h); }
+    bool open_for_write(const fs::path& p, int& h) override { return step() && system_file_ops().open_for_write(p, h); }
     bool write(int h, std::string_view b) override {
         // Half of the bytes may reach the file before the end.
-        if (steps_ + 1 == at_) posix_file_ops().write(h, b.substr(0, b.size() / 2));
-        return step() && posix_file_ops().write(h, b);
+        if (steps_ + 1 == at_) system_file_ops().write(h, b.substr(0, b.size() / 2));
+        return step() && system_file_ops().write(h, b);
     }
-    bool sync(int h) override { return step() && posix_file_ops().sync(h); }
-    bool close(int h) override { return step() && posix_file_ops().close(h); }
-    bool rename(const fs::path& a, const fs::path& b) override { return step() && posix_file_ops().rename(a, b); }
-    bool sync_dir(const fs::path& d) override { return step() && posix_file_ops().sync_dir(d); }
-    void remove(const fs::path& p) override { posix_file_ops().remove(p); }
+    bool sync(int h) override { return step() && system_file_ops().sync(h); }
+    bool close(int h) override { return step() && system_file_ops().close(h); }
+    bool rename(const fs::path& a, const fs::path& b) override { return step() && system_file_ops().rename(a, b); }
+    bool sync_dir(const fs::path& d) override { return step() && system_file_ops().sync_dir(d); }
+    void remove(const fs::path& p) override { system_file_ops().remove(p); }
 
 private:
     bool step() {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
@@ -194,30 +192,6 @@ TEST_F(SettingsStore, UnsafeSectionAndKeyNamesAreRefusedOnWrite) {
     EXPECT_TRUE(strays().empty());
 }
 
-TEST_F(SettingsStore, AFileOnlyReadIsNotWritten) {
-    {
-        SettingsFile f(file);
-        f.write_string("hscore", "name10", "4TX");
-        ASSERT_TRUE(f.close());
-    }
-    struct stat before {};
-    ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    const std::string bytes = slurp(file);
-    {
-        SettingsFile f(file);
-        EXPECT_EQ(f.read_string("hscore", "name10", ""), "4TX");
-        EXPECT_EQ(f.read_real("check", "init", -1), -1);
-        EXPECT_TRUE(f.close());
-    }
-    struct stat after {};
-    ASSERT_EQ(::stat(file.c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
-    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
-    EXPECT_EQ(slurp(file), bytes);
-    EXPECT_TRUE(strays().empty());
-}
-
 TEST_F(SettingsStore, MissingDirectoryIsCreatedAndAnImpossibleOneIsAFailedSave) {
     const fs::path nested = dir / "a" / "b" / "Plinkora.ini";
     {
@@ -270,7 +244,7 @@ public:
     }
 
 private:
-    static FileOps& real() { return posix_file_ops(); }
+    static FileOps& real() { return system_file_ops(); }
     bool hit(Step s) {
         calls.push_back(s);
         if (fail != s || used_) return false;
@@ -287,6 +261,29 @@ void save_new(const fs::path& file, FileOps& ops, bool& ok) {
     f.write_string("hscore", "name10", "NEW");
     f.write_string("hscore", "score10", "250");
     ok = f.close();
+}
+
+TEST_F(SettingsStore, AFileOnlyReadIsNotWritten) {
+    {
+        SettingsFile f(file);
+        f.write_string("hscore", "name10", "4TX");
+        ASSERT_TRUE(f.close());
+    }
+    const auto before = fs::last_write_time(file);
+    const std::string bytes = slurp(file);
+    FaultyOps ops;
+    {
+        SettingsFile f(file, &ops);
+        EXPECT_EQ(f.read_string("hscore", "name10", ""), "4TX");
+        EXPECT_EQ(f.read_real("check", "init", -1), -1);
+        EXPECT_TRUE(f.close());
+    }
+    // Not one file step was taken, so the file cannot have been replaced, even by an equal copy.
+    EXPECT_TRUE(ops.calls.empty());
+    EXPECT_TRUE(ops.opened.empty());
+    EXPECT_EQ(fs::last_write_time(file), before);
+    EXPECT_EQ(slurp(file), bytes);
+    EXPECT_TRUE(strays().empty());
 }
 
 TEST_F(SettingsStore, ASaveRunsItsStepsInOrderThroughATempFileBesideTheOld) {
@@ -351,7 +348,7 @@ TEST_F(SettingsStore, AStaleTempFileFromACrashIsIgnoredAndReplaced) {
     spit(temp, "[hscore]\nname10=TORN");  // what a crash mid-write leaves behind
     EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "OLD");
     bool ok = false;
-    save_new(file, posix_file_ops(), ok);
+    save_new(file, system_file_ops(), ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
     EXPECT_TRUE(strays().empty());
@@ -391,9 +388,12 @@ TEST_F(SettingsStore, ALinkInTheTempFilesPlaceIsNotWrittenThrough) {
     spit(victim, "untouched");
     fs::path temp = file;
     temp += ".tmp";
-    fs::create_symlink(victim, temp);
+    std::error_code ec;
+    fs::create_symlink(victim, temp, ec);
+    // The Windows C++ library makes no links; the Windows store's suite makes them itself.
+    if (ec) GTEST_SKIP() << "no symbolic links through std::filesystem here: " << ec.message();
     bool ok = false;
-    save_new(file, posix_file_ops(), ok);
+    save_new(file, system_file_ops(), ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(slurp(victim), "untouched");
     EXPECT_FALSE(fs::is_symlink(file));
