@@ -2,7 +2,9 @@
 // launch finds the whole old table or the whole new one, never a mix and never the defaults
 // where a good table was stored, and the game goes on without a word.
 #include <algorithm>
+#include <optional>
 
+#include "tests/hardening/child_process.hpp"
 #include "tests/hardening/hardening_fixture.hpp"
 
 namespace plk::hardening {
@@ -23,25 +25,36 @@ const char* name_of(Fault f) {
 class DyingOps final : public FileOps {
 public:
     explicit DyingOps(int at) : at_(at) {}
-    bool open_for_write(const fs::path& p, int& h) override { return step() && system_file_ops().open_for_write(p, h); }
+    bool open_for_write(const fs::path& p, int& h) override {
+        if (!step() || !system_file_ops().open_for_write(p, h)) return false;
+        open_ = h;
+        return true;
+    }
     bool write(int h, std::string_view b) override {
         // Half of the bytes may reach the file before the end.
         if (steps_ + 1 == at_) system_file_ops().write(h, b.substr(0, b.size() / 2));
         return step() && system_file_ops().write(h, b);
     }
     bool sync(int h) override { return step() && system_file_ops().sync(h); }
-    bool close(int h) override { return step() && system_file_ops().close(h); }
+    bool close(int h) override {
+        if (!step()) return false;
+        open_.reset();
+        return system_file_ops().close(h);
+    }
     bool rename(const fs::path& a, const fs::path& b) override { return step() && system_file_ops().rename(a, b); }
     bool sync_dir(const fs::path& d) override { return step() && system_file_ops().sync_dir(d); }
     void remove(const fs::path& p) override { system_file_ops().remove(p); }
 
 private:
     bool step() {
-        if (++steps_ == at_) ::_exit(0);
-        return true;
+        if (++steps_ != at_) return true;
+        // The end of a process closes its files; where the end is only simulated, so does this.
+        if (open_) system_file_ops().close(*open_);
+        end_process_now();
     }
     int at_;
     int steps_ = 0;
+    std::optional<int> open_;
 };
 
 bool renamed(const std::vector<std::string>& log) { return std::count(log.begin(), log.end(), "rename") > 0; }

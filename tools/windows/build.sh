@@ -6,8 +6,13 @@
 set -euo pipefail
 PLK_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$PLK_ROOT/tools/setup.sh"
-tests=OFF
-[ "${1:-}" = "--tests" ] && tests=ON
+# The test suites are built when asked for, and kept once a build has them.
+tests=()
+if [ "${1:-}" = "--tests" ]; then
+  tests=(-DPLINKORA_TESTS=ON)
+elif [ ! -f "$PLK_ROOT/build-windows/CMakeCache.txt" ]; then
+  tests=(-DPLINKORA_TESTS=OFF)
+fi
 
 plk_install_windows
 jobs=${PLK_JOBS:-8}
@@ -20,7 +25,7 @@ cmake --build "$PLK_ROOT/build" --target make_icons -j"$jobs" >/dev/null
 
 cmake -S "$PLK_ROOT" -B "$out" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PLK_ROOT/cmake/mingw-w64.cmake" -DPLK_WINDOWS_PREFIX="$out/deps/prefix" \
-  -DPLK_HOST_MAKE_ICONS="$PLK_ROOT/build/make_icons" -DPLINKORA_TESTS=$tests >/dev/null
+  -DPLK_HOST_MAKE_ICONS="$PLK_ROOT/build/make_icons" "${tests[@]}" >/dev/null
 cmake --build "$out" -j"$jobs"
 cmake --build "$out" --target plinkora_zip -j"$jobs" >/dev/null
 echo "The Windows game: $(ls "$out"/plinkora-*-windows-x64.zip)"
