@@ -9,10 +9,13 @@
 #include <random>
 #include <string>
 
-#include "gameplay/game.hpp"
-#include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
+#include "game/game.hpp"
+#include "game/persistent.hpp"
+#include "runtime/platform/json.hpp"
+#include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/web/web_input.hpp"
@@ -38,7 +41,8 @@ struct WebGame {
     std::string state_json;
 
     explicit WebGame(const Settings& settings)
-        : services(settings.game_id), input(canvas, audio, services) {}
+        : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
+          input(canvas, audio, services) {}
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
@@ -81,12 +85,10 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services},
-                                       launch_seed(), settings);
+    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
-    app->game->launch("room6");
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
 }

@@ -19,7 +19,7 @@ target_compile_definitions(plinkora_sdl PRIVATE PLINKORA_BUILD_DATA_DIR="${PLK_B
 # Icons at the sizes desktops look for; the largest also serves where any size will do.
 set(PLK_ICON_SIZES 48 64 128 256 512)
 add_executable(make_icons app/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE plinkora_core)
+target_link_libraries(make_icons PRIVATE plinkora_assets)
 target_include_directories(make_icons SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 set(PLK_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(PLK_ICONS)

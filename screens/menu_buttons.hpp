@@ -3,7 +3,7 @@
 // does once faded out.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 
@@ -15,7 +15,6 @@ enum class MenuRole : std::uint8_t {
 
 struct MenuMember {
     Kind kind;
-    Sprite sprite;
     double s0, s1;  // pop-in scales
     MenuRole role;
     int code;       // scene code of a scene button

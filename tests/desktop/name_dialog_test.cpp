@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "assets/art/art.hpp"
+#include "game/kinds.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
 #include "runtime/sdl/name_dialog.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"
 #include "tests/desktop/sdl_events.hpp"
@@ -176,7 +178,7 @@ TEST(NameDialogSession, TheAnswerArrivesInALaterFrameThanTheRequest) {
     RecordingCanvas canvas;
     RecordingAudio audio;
     SdlServices services(1, std::filesystem::temp_directory_path());
-    Engine engine(Platform{canvas, audio, services}, 1);
+    Engine engine(Platform{canvas, audio, services}, game_art().sprites(), 1);
     SceneDesc scene;
     scene.name = "s";
     engine.add_scene(scene);

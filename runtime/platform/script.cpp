@@ -1,11 +1,11 @@
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {
@@ -60,6 +60,11 @@ const std::vector<InputEvent>& Script::at(std::uint64_t frame) const {
     static const std::vector<InputEvent> none;
     const auto it = frames.find(frame);
     return it == frames.end() ? none : it->second;
+}
+
+void address_answers(std::vector<InputEvent>& events, int open_dialog) {
+    for (InputEvent& e : events)
+        if (e.type == InputEvent::Type::dialog && e.answer.request == 0) e.answer.request = open_dialog;
 }
 
 bool parse_script(std::string_view text, Script& out, std::string& error) {

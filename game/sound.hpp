@@ -3,7 +3,7 @@
 // Each call plays or changes something only while the sound flag is on.
 #include <optional>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/audio.hpp"
 
 namespace plk {
