@@ -20,6 +20,7 @@
 #include "app/launch.hpp"
 #include "game/game.hpp"
 #include "runtime/platform/script.hpp"
+#include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
@@ -80,6 +81,7 @@ std::uint64_t seed_from_clock() {
 
 int main(int argc, char** argv) {
     using namespace plk;
+    attach_parent_console();
     Options opt;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {

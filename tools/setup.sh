@@ -77,8 +77,9 @@ PLK_WINDOWS_PACKAGES=(
 )
 PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps)  # Wine on a virtual display; xwininfo, xwd
 
+# The project's own packages too: make_icons and the simulator are built for this machine.
 plk_install_windows() {
-  plk_apt_install "${PLK_WINDOWS_PACKAGES[@]}"
+  plk_apt_install "${PLK_PACKAGES[@]}" "${PLK_WINDOWS_PACKAGES[@]}"
 }
 
 plk_install_windows_test() {
