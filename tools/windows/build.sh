@@ -17,6 +17,8 @@ fi
 plk_install_windows
 jobs=${PLK_JOBS:-8}
 out=$PLK_ROOT/build-windows
+# Anything that starts Wine on the way uses the build's own prefix, never the user's.
+export WINEPREFIX=$out/wine WINEDEBUG=-all
 PLK_JOBS=$jobs "$PLK_ROOT/tools/windows/build_deps.sh" "$out/deps"
 
 # The icon is drawn by the game's own art code, run on this machine.
