@@ -11,43 +11,19 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
-#include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
+#include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace {
 
-// The title's bubble: the game's glossy look, and round like an icon should be.
-constexpr plk::Sprite icon_sprite = plk::Sprite::spr_bubble;
-
-// The icon as `size` × `size` RGBA pixels; empty when the art gave nothing.
-std::vector<unsigned char> render_icon(int size) {
-    const plk::SpriteInfo& info = plk::sprite_info(icon_sprite);
-    const double extent = std::max(info.width, info.height);
-    const plk::art::Image img = plk::art::render_frame(icon_sprite, 0, size / extent);
-    if (img.width <= 0 || img.height <= 0) return {};
-    // Centred on a transparent square of exactly `size` pixels.
-    std::vector<unsigned char> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 0);
-    const int ox = (size - img.width) / 2, oy = (size - img.height) / 2;
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const int tx = x + ox, ty = y + oy;
-            if (tx < 0 || ty < 0 || tx >= size || ty >= size) continue;
-            for (int k = 0; k < 4; ++k)
-                out[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(size) + static_cast<std::size_t>(tx)) * 4 + static_cast<std::size_t>(k)] =
-                    img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(k)];
-        }
-    return out;
-}
-
-bool write_png(const std::filesystem::path& path, int size) {
-    const std::vector<unsigned char> pixels = render_icon(size);
-    return !pixels.empty() && stbi_write_png(path.c_str(), size, size, 4, pixels.data(), size * 4) != 0;
+bool write_icon(const std::filesystem::path& path, int size) {
+    const plk::art::Image img = plk::art::render_icon(size);
+    return !img.rgba.empty() && stbi_write_png(path.c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
 }
 
 void put16(std::string& out, unsigned v) {
@@ -64,13 +40,13 @@ void put32(std::string& out, std::uint32_t v) {
 bool write_ico(const std::filesystem::path& path, const std::vector<int>& sizes) {
     std::vector<std::string> pngs;
     for (const int size : sizes) {
-        const std::vector<unsigned char> pixels = render_icon(size);
-        if (pixels.empty()) return false;
+        const plk::art::Image img = plk::art::render_icon(size);
+        if (img.rgba.empty()) return false;
         std::string png;
         const auto append = [](void* to, void* data, int n) {
             static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(n));
         };
-        if (!stbi_write_png_to_func(append, &png, size, size, 4, pixels.data(), size * 4)) return false;
+        if (!stbi_write_png_to_func(append, &png, size, size, 4, img.rgba.data(), size * 4)) return false;
         pngs.push_back(std::move(png));
     }
     std::string out;
@@ -126,7 +102,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(target, ec);
     for (const int size : sizes) {
         const std::filesystem::path file = target / (std::to_string(size) + ".png");
-        if (!write_png(file, size)) {
+        if (!write_icon(file, size)) {
             std::cerr << "make_icons: cannot write " << file.string() << "\n";
             return 1;
         }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
+#include "assets/art/text.hpp"
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
 #include "game/game.hpp"
@@ -23,6 +24,7 @@
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
@@ -61,6 +63,32 @@ void locate_data(const char* argv0) {
     if (!dir.empty()) SDL_setenv("PLINKORA_FONT", (dir / plk::data_font_file).string().c_str(), 1);
 }
 
+// The game's face, or another of the system's with a warning when it is missing: without one
+// the game would show no text at all. False (after one line saying so) when there is none.
+bool find_face(plk::FallbackFaces& faces) {
+    const std::string wanted = plk::art::font_path();
+    if (plk::art::face_from_file({wanted, 0})) return true;
+    for (const char* family : {"Comfortaa:bold", "sans-serif:bold"}) {
+        const std::optional<plk::FaceFile> other = faces.face_named(family);
+        if (!other || !plk::art::face_from_file(*other)) continue;
+        std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
+                  << other->path << " instead\n";
+        SDL_setenv("PLINKORA_FONT", other->path.c_str(), 1);
+        return true;
+    }
+    std::cerr << "plinkora: the game's font " << wanted
+              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    return false;
+}
+
+// The window's class (X11) and app id (Wayland) name the desktop file, so a desktop groups the
+// window with its launcher and shows the launcher's icon. A value the player set wins.
+void name_the_window() {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
+}
+
 SDL_Window* open_window(bool fullscreen) {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -68,9 +96,21 @@ SDL_Window* open_window(bool fullscreen) {
     const int w = h * 480 / 800;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (window) SDL_SetWindowMinimumSize(window, 240, 400);
-    return window;
+    return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+}
+
+// Set once the renderer exists: making an OpenGL renderer recreates the window on X11, which
+// forgets its minimum size and icon.
+void finish_window(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, 240, 400);
+    constexpr int icon_size = 64;
+    plk::art::Image icon = plk::art::render_icon(icon_size);
+    if (icon.rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 std::uint64_t seed_from_clock() {
@@ -134,6 +174,7 @@ int main(int argc, char** argv) {
     // elsewhere (the manifest asks for the same awareness before any code runs).
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    name_the_window();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
         return 1;
@@ -149,6 +190,13 @@ int main(int argc, char** argv) {
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
+    FallbackFaces faces;
+    if (!find_face(faces)) {
+        SDL_Quit();
+        return 1;
+    }
+    // Names in any script: what the game's face lacks comes from the system's faces.
+    art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {
@@ -167,6 +215,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    finish_window(window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;

@@ -11,6 +11,7 @@
 #include "app/trace.hpp"
 #ifdef PLINKORA_SCREENSHOTS
 #include "assets/art/art.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 #endif
 
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
 
     if (!shots.empty()) {
 #ifdef PLINKORA_SCREENSHOTS
+        // Names in any script, drawn as the game draws them.
+        static FallbackFaces faces;
+        art::set_fallback_faces([](char32_t c) { return faces.face_for(c); });
         config.image_canvas = make_software_canvas(game_art(), 1);
         if (!config.image_canvas) return bad("cannot make the software renderer for screenshots");
 #else

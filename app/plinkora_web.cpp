@@ -42,7 +42,9 @@ struct WebGame {
 
     explicit WebGame(const Settings& settings)
         : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
-          input(canvas, audio, services) {}
+          input(canvas, audio, services) {
+        canvas.load_face(art::font_path());
+    }
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();

@@ -16,11 +16,14 @@ if(PLINKORA_DESKTOP)
   find_package(SDL2 REQUIRED)
   if(WIN32)
     # Built from Debian's sources by tools/windows/build_deps.sh, with CMake package files.
+    # Windows finds the faces for what the game's face lacks in its own Fonts folder.
     find_package(SDL2_mixer REQUIRED)
     set(SDL2_MIXER_LIBRARIES SDL2_mixer::SDL2_mixer)
   else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+    # The system's faces for the characters of names that the game's face lacks.
+    pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
   endif()
 endif()
 

@@ -26,9 +26,11 @@ target_sources(plinkora PRIVATE ${CMAKE_BINARY_DIR}/plinkora.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/plinkora.rc PROPERTIES OBJECT_DEPENDS "${PLK_ICO};${PLK_MANIFEST}")
 
 # The build tree holds what the zip holds, so the exe runs from here as it will from the zip.
-configure_file(${PLINKORA_FONT_PATH} ${CMAKE_BINARY_DIR}/fonts/Comfortaa-Bold.ttf COPYONLY)
+# The data beside the game as in the Linux build tree (share/plinkora), where the game looks.
+target_link_libraries(plinkora_sdl PUBLIC shell32 ole32)  # the Fonts folders, for fallback faces
+configure_file(${PLINKORA_FONT_PATH} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-Bold.ttf COPYONLY)
 if(PLINKORA_FONT_LICENSE)
-  configure_file(${PLINKORA_FONT_LICENSE} ${CMAKE_BINARY_DIR}/fonts/Comfortaa-LICENSE.txt COPYONLY)
+  configure_file(${PLINKORA_FONT_LICENSE} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-LICENSE.txt COPYONLY)
 endif()
 set(PLK_DLLS ${PLK_WINDOWS_PREFIX}/bin/SDL2.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2_mixer.dll)
 foreach(dll ${PLK_DLLS})
@@ -40,12 +42,12 @@ set(PLK_ZIP_NAME plinkora-${PROJECT_VERSION}-windows-x64)
 set(PLK_STAGE ${CMAKE_BINARY_DIR}/zip/Plinkora)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${PLK_ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PLK_STAGE}/fonts ${PLK_STAGE}/licenses
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PLK_STAGE}/share/plinkora/fonts ${PLK_STAGE}/licenses
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/plinkora.exe $<TARGET_FILE:plinkora>
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/SDL2.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2.dll
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/SDL2_mixer.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2_mixer.dll
-  COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_PATH} ${PLK_STAGE}/fonts/Comfortaa-Bold.ttf
-  COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_LICENSE} ${PLK_STAGE}/fonts/Comfortaa-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_PATH} ${PLK_STAGE}/share/plinkora/fonts/Comfortaa-Bold.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_LICENSE} ${PLK_STAGE}/share/plinkora/fonts/Comfortaa-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2/LICENSE.txt ${PLK_STAGE}/licenses/SDL2-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2_mixer/LICENSE.txt ${PLK_STAGE}/licenses/SDL2_mixer-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/windows/README.txt ${PLK_STAGE}/README.txt

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/config/settings.hpp"
@@ -20,6 +21,9 @@ class Persistent;
 class Controller;
 class FileOps;
 
+// The settings file in the per-user save area, shared by the table and the sound choice.
+inline constexpr std::string_view save_name = "Plinkora.ini";
+
 struct GameState {
     std::int64_t score = 0;
     std::int64_t health = 0;
@@ -31,7 +35,7 @@ struct GameState {
     int g_HighScoreShowInsert = 0;  // 0 show, 1 new entry, 2 did not qualify
     std::string g_DefaultHSName;
     std::string g_InputName;
-    std::string SAVE_NAME;
+    std::string SAVE_NAME;  // save_name once the boot has run
 
     double gain_master_sfx = 1;
 

@@ -32,6 +32,12 @@ void PauseButton::on_create() {
 
 void PauseButton::on_press() { take_press(); }
 
+// Escape, Space and P pause as the button does; the button stands exactly while a run can be
+// paused.
+void PauseButton::on_key(Key k) {
+    if (pauses(k)) take_press();
+}
+
 // Losing the window (focus or minimised) pauses the run as a press would, in the same phase:
 // whatever comes before the button in the frame must not get a step that the rest does not.
 void PauseButton::on_window_lost() { take_press(); }
@@ -129,6 +135,11 @@ void ResumeButton::on_draw(Canvas& c) {
     draw_self(c);
     c.draw_sprite(Sprite::spr_misc, 0, 241, 449, 1, 1, 0, white, 1);
     c.draw_sprite(Sprite::spr_pause_title, 0, 25, 140, 1, 1, 0, white, 1);
+}
+
+// The keys that paused resume too, as the button does (Enter keeps its own way out).
+void ResumeButton::on_key(Key k) {
+    if (pauses(k)) on_press();
 }
 
 void ResumeButton::on_press() {

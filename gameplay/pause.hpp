@@ -17,6 +17,7 @@ class PauseButton : public GameEntity {
 public:
     void on_create() override;
     void on_press() override;
+    void on_key(Key) override;
     void on_window_lost() override;
 
 private:
@@ -48,6 +49,7 @@ public:
     void on_create() override;
     void on_draw(Canvas&) override;
     void on_press() override;
+    void on_key(Key) override;
 };
 
 }  // namespace plk

@@ -76,7 +76,7 @@ void SaveInit(Game& g) {
     st.g_DefaultHSName = "None";
     g.services().set_double_click_emulation(false);
     st.g_HighScoreShowInsert = 0;
-    st.SAVE_NAME = "Plinkora.ini";
+    st.SAVE_NAME = save_name;
     SettingsFile f(save_path(g), g.st.file_ops);
     // Only a missing `init` or a -1 means a first run; one that is there but does not read as a
     // number is damage, and the table's own agreement test deals with the rest of the file.

@@ -16,7 +16,7 @@ void BackButton::on_create() {
 void BackButton::on_press() { take_press(); }
 
 void BackButton::on_key(Key k) {
-    if (k == Key::backspace) take_press();
+    if (k == Key::backspace || k == Key::escape) take_press();
 }
 
 void BackButton::take_press() {

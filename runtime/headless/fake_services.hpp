@@ -20,6 +20,8 @@ public:
     double now() const override { return 46014.5; }  // 2025-12-23 noon, fixed for replays
     std::filesystem::path save_dir() const override { return save_dir_; }
     int dialog_request(std::string_view prompt, std::string_view default_text) override;
+    // The phones' services, and the Mac's; Windows and Linux have none.
+    bool has_leaderboard() const override { return os_ == Os::android || os_ == Os::ios || os_ == Os::macos; }
     bool leaderboard_signed_in() const override { return signed_in_; }
     void leaderboard_sign_in() override;
     void leaderboard_show() override;

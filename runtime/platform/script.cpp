@@ -1,5 +1,6 @@
 #include "runtime/platform/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -109,11 +110,10 @@ bool parse_script(std::string_view text, Script& out, std::string& error) {
             if (!parse_pointer(w, 2, e.pointer)) return fail("bad pointer (0-9)");
         } else if (verb == "key") {
             e.type = T::key;
-            if (w.size() != 3) return fail("expected 'key enter|backspace|escape'");
-            if (w[2] == "enter") e.key = Key::enter;
-            else if (w[2] == "backspace") e.key = Key::backspace;
-            else if (w[2] == "escape") e.key = Key::escape;
-            else return fail("unknown key '" + std::string(w[2]) + "'");
+            if (w.size() != 3) return fail("expected 'key enter|backspace|escape|space|p'");
+            const auto known = std::find(key_names.begin(), key_names.end(), w[2]);
+            if (known == key_names.end()) return fail("unknown key '" + std::string(w[2]) + "'");
+            e.key = static_cast<Key>(known - key_names.begin());
         } else if (verb == "dialog") {
             e.type = T::dialog;
             if (w.size() >= 3 && w[2] == "ok") {
@@ -163,7 +163,7 @@ std::string script_line(std::uint64_t frame, const InputEvent& e) {
         case T::move: return f + "move " + number_text(e.x) + " " + number_text(e.y) + p;
         case T::release: return f + "release" + p;
         case T::key:
-            return f + "key " + (e.key == Key::enter ? "enter" : e.key == Key::backspace ? "backspace" : "escape");
+            return f + "key " + name_of(e.key);
         case T::dialog: return f + (e.answer.ok ? "dialog ok " + e.answer.text : "dialog cancel");
         case T::lose_surfaces: return f + "lose-surfaces";
         case T::focus_lost: return f + "focus lost";

@@ -2,7 +2,7 @@
 // The input script of the simulator and of recorded sessions: one event a line,
 //   seed N                      (first line, optional)
 //   F press X Y [P]   F release [P]   F move X Y [P]
-//   F key enter|backspace|escape
+//   F key enter|backspace|escape|space|p
 //   F dialog ok TEXT            (the rest of the line, may be empty)   F dialog cancel
 //   F lose-surfaces   F focus lost|gained
 // where F is the frame whose start the event applies at; `#` starts a comment line.

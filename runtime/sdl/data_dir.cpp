@@ -8,15 +8,11 @@ std::vector<std::filesystem::path> data_dir_candidates(const std::filesystem::pa
                                                        const std::string& override_dir) {
     std::vector<std::filesystem::path> out;
     if (!override_dir.empty()) out.emplace_back(override_dir);
-    if (!executable.empty()) {
-        out.push_back((executable.parent_path() / ".." / "share" / "plinkora").lexically_normal());
-        // An unpacked folder that holds the game and its data side by side (the Windows zip).
-        out.push_back(executable.parent_path());
-    }
+    if (!executable.empty()) out.push_back((executable.parent_path() / ".." / "share" / "plinkora").lexically_normal());
     out.emplace_back(PLINKORA_DATA_DIR);
-#ifdef PLINKORA_BUILD_DATA_DIR
-    out.emplace_back(PLINKORA_BUILD_DATA_DIR);
-#endif
+    // The build tree keeps its data beside the executable; no path of the build tree is
+    // compiled in, so an installed binary never reads from one.
+    if (!executable.empty()) out.push_back((executable.parent_path() / "share" / "plinkora").lexically_normal());
     return out;
 }
 

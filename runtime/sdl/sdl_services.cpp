@@ -50,8 +50,12 @@ int SdlServices::dialog_request(std::string_view prompt, std::string_view defaul
 }
 
 void SdlServices::open_url(std::string_view url) {
-    const std::string u(url);
-    SDL_OpenURL(u.c_str());
+    opener_.open(std::string(url));
+}
+
+void SdlServices::update(std::uint64_t now_ms) {
+    while (const std::optional<bool> opened = opener_.take_result())
+        if (!*opened) notice_.show("Could not open a web browser", now_ms);
 }
 
 }  // namespace plk

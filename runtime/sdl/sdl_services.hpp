@@ -5,6 +5,8 @@
 
 #include "runtime/input.hpp"
 #include "runtime/sdl/name_dialog.hpp"
+#include "runtime/sdl/notice.hpp"
+#include "runtime/sdl/url_opener.hpp"
 #include "runtime/services.hpp"
 
 namespace plk {
@@ -30,11 +32,17 @@ public:
     void ads_init(std::string_view) override {}
     void ads_load() override {}
     void ads_show() override {}
+    // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
+    bool has_leaderboard() const override { return false; }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
 
     NameDialog& dialog() { return dialog_; }
+    // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.
+    void update(std::uint64_t now_ms);
+    const Notice& notice() const { return notice_; }
+    UrlOpener& url_opener() { return opener_; }
     int last_dialog() const { return last_dialog_; }
 
 private:
@@ -43,6 +51,8 @@ private:
     bool scripted_;
     int last_dialog_ = 0;
     NameDialog dialog_;
+    Notice notice_;
+    UrlOpener opener_;
 };
 
 }  // namespace plk

@@ -178,5 +178,27 @@ TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
     EXPECT_EQ(slurp(t.path() / "a"), slurp(t.path() / "b"));
 }
 
+// Without its own face the game says so in one line: it draws with another face of the
+// system's when there is one, and otherwise exits instead of showing a game without text.
+TEST_F(Binary, AMissingFaceIsOneClearLine) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (./test runs this under Xvfb)";
+    const fs::path err = t.path() / "err";
+    const std::string missing = (t.path() / "gone.ttf").string();
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " " + game_binary.string() + " --frames 2 2> " + err.string()), 0);
+    std::vector<std::string> said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("plinkora: warning: the game's font " + missing, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(" instead"), std::string::npos) << said[0];
+
+    // A font configuration that knows no face at all.
+    std::ofstream(t.path() / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " FONTCONFIG_FILE=" + (t.path() / "fonts.conf").string() + " " +
+                  game_binary.string() + " --frames 2 2> " + err.string()),
+              1);
+    said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("no other face"), std::string::npos) << said[0];
+}
+
 }  // namespace
 }  // namespace plk

@@ -59,7 +59,7 @@ TEST(SaveArea, ClockCountsDaysSince1899) {
     EXPECT_EQ(services.game_id(), 1);
 }
 
-TEST(DataDir, OverrideThenNextToTheExecutableThenBesideItThenInstalled) {
+TEST(DataDir, OverrideThenInstalledThenTheBuildTreesLayout) {
     ScratchDir t;
     const fs::path override_dir = t.path() / "override", prefix = t.path() / "prefix";
     const fs::path exe = prefix / "bin" / "plinkora", beside = prefix / "share" / "plinkora";
@@ -68,11 +68,11 @@ TEST(DataDir, OverrideThenNextToTheExecutableThenBesideItThenInstalled) {
         std::ofstream(dir / data_font_file) << "face";
     };
     const auto candidates = data_dir_candidates(exe, override_dir.string());
-    ASSERT_GE(candidates.size(), 4u);
+    ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0], override_dir);
     EXPECT_EQ(candidates[1].lexically_normal(), beside);
-    EXPECT_EQ(candidates[2], exe.parent_path());
-    EXPECT_EQ(candidates[3], fs::path(PLINKORA_DATA_DIR));
+    EXPECT_EQ(candidates[2], fs::path(PLINKORA_DATA_DIR));
+    EXPECT_EQ(candidates[3], prefix / "bin" / "share" / "plinkora");  // as build/share/plinkora
 
     // Only directories that hold the font count.
     const std::vector<fs::path> ours{override_dir, candidates[1]};
@@ -83,11 +83,6 @@ TEST(DataDir, OverrideThenNextToTheExecutableThenBesideItThenInstalled) {
     EXPECT_EQ(find_data_dir(ours), override_dir);
     // No override given: the installed layout is found first.
     EXPECT_EQ(data_dir_candidates(exe, "")[0].lexically_normal(), beside);
-
-    // An unpacked zip: the data sits beside the executable, with no share/ folder anywhere.
-    const fs::path unpacked = t.path() / "Plinkora";
-    place_font(unpacked);
-    EXPECT_EQ(find_data_dir(data_dir_candidates(unpacked / "plinkora.exe", "")), unpacked);
 }
 
 }  // namespace

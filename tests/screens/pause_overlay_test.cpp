@@ -28,6 +28,16 @@ InputEvent platform_event(InputEvent::Type type) {
     return e;
 }
 
+InputEvent key_event(Key k) {
+    InputEvent e = platform_event(InputEvent::Type::key);
+    e.key = k;
+    return e;
+}
+
+// The other ways than the button to open a pause: the window lost, and the pausing keys.
+const std::vector<InputEvent> pause_events{platform_event(InputEvent::Type::focus_lost), key_event(Key::escape),
+                                           key_event(Key::space), key_event(Key::p)};
+
 class Pause : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -315,11 +325,11 @@ TEST_F(Pause, FocusLossOrMinimisingPausesAPausableRun) {
     }
 }
 
-// Pauses by a lost window or by a press on the button, resumes nine frames later, and counts
-// the frames until the run goes on.
-int frames_to_start_after_pause(PagesSim& s, bool by_focus) {
-    if (by_focus) {
-        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+// Pauses by an event (a lost window, a key) or, without one, by a press on the button, resumes
+// nine frames later, and counts the frames until the run goes on.
+int frames_to_start_after_pause(PagesSim& s, const InputEvent* by) {
+    if (by) {
+        s.sim.inject(*by);
         s.sim.step();
     } else {
         s.tap(pause_x, pause_y);
@@ -335,44 +345,86 @@ int frames_to_start_after_pause(PagesSim& s, bool by_focus) {
     return n;
 }
 
-TEST_F(Pause, FocusLossPausesInTheSameFrameAsAPressWould) {
-    auto frames_to_start = [](bool by_focus) {
+TEST_F(Pause, LostWindowAndKeysPauseInTheSameFrameAsAPressWould) {
+    auto frames_to_start = [](const InputEvent* by) {
         PagesSim s;
         s.enter("room5");
         s.sim.run(30);
-        return frames_to_start_after_pause(s, by_focus);
+        return frames_to_start_after_pause(s, by);
     };
-    EXPECT_EQ(frames_to_start(true), frames_to_start(false));
+    const int by_press = frames_to_start(nullptr);
+    for (const InputEvent& e : pause_events) EXPECT_EQ(frames_to_start(&e), by_press) << name_of(e.key);
+}
+
+// Escape, Space and P pause as the button does and, on the overlay, resume as its button does.
+TEST(PauseKeys, PauseAndResumeAsTheButtonsDo) {
+    for (Key k : {Key::escape, Key::space, Key::p}) {
+        SCOPED_TRACE(name_of(k));
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(10);
+        s.sim.key(k);
+        s.sim.step();
+        ASSERT_TRUE(s.game().exists(Kind::sys_pause));
+        EXPECT_TRUE(s.game().exists(Kind::pause2));  // made under the key, not resumed by it
+        EXPECT_FALSE(s.game().exists(Kind::pause));
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+        EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
+        s.sim.run(5);
+        s.sim.key(k);
+        s.sim.step();
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause));
+        EXPECT_FALSE(s.game().exists(Kind::pause2));
+        EXPECT_TRUE(s.game().exists(Kind::pause));  // back, as after the resume button
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+        EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 1);
+    }
+}
+
+TEST(PauseKeys, EnterAndBackspaceDoNotPause) {
+    for (Key k : {Key::enter, Key::backspace}) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(10);
+        s.sim.key(k);
+        s.sim.step();
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << name_of(k);
+        EXPECT_TRUE(s.game().exists(Kind::pause));
+    }
 }
 
 // A run begun on the title makes its countdown before its pause button, so the countdown comes
 // first in every phase; losing the window must hold it at the same point of its timeline as a
 // press on the button does, not one step further on.
 TEST(PauseFocus, HoldsWhatComesBeforeThePauseButtonAsAPressWould) {
-    auto frames_to_start = [](bool by_focus, int pause_after) {
+    auto frames_to_start = [](const InputEvent* by, int pause_after) {
         PagesSim s;
         s.enter("room4");
         s.sim.run(30);
         s.tap(240, 470);  // play: the countdown is made now, the pause button 11 frames later
         s.sim.run(pause_after);
         EXPECT_TRUE(s.game().exists(Kind::pause));
-        return frames_to_start_after_pause(s, by_focus);
+        return frames_to_start_after_pause(s, by);
     };
     // During the numerals, and during the closing delay that the countdown counts in steps.
     for (int pause_after : {20, 131, 134, 137})
-        EXPECT_EQ(frames_to_start(true, pause_after), frames_to_start(false, pause_after)) << pause_after;
+        for (const InputEvent& e : {pause_events[0], pause_events[1]})
+            EXPECT_EQ(frames_to_start(&e, pause_after), frames_to_start(nullptr, pause_after)) << pause_after;
 }
 
-TEST(PauseFocus, NothingHappensWithoutAPauseButton) {
-    for (const char* scene : {"tutorial_room", "room4"}) {
-        PagesSim s;
-        s.enter(scene);
-        s.sim.run(3);
-        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
-        s.sim.step();
-        EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << scene;
-        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 0);
-    }
+TEST(PauseFocus, NothingPausesWithoutAPauseButton) {
+    for (const char* scene : {"tutorial_room", "room4"})
+        for (const InputEvent& e : pause_events) {
+            PagesSim s;
+            s.enter(scene);
+            s.sim.run(3);
+            s.sim.inject(e);
+            s.sim.step();
+            EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << scene;
+            // Escape on the tutorial is its back key, with the button's sound.
+            const bool back = scene == std::string("tutorial_room") && e.type == InputEvent::Type::key && e.key == Key::escape;
+            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), back ? 1 : 0);
+        }
 }
 
 }  // namespace

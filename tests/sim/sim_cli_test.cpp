@@ -71,7 +71,7 @@ TEST(SimCli, BadScriptLinesAreNamed) {
     const std::vector<Case> cases = {
         {"10 press 1\n", "line 1: expected 'press X Y [P]'"},
         {"# ok\n10 press 1 2 10\n", "line 2: bad pointer (0-9)"},
-        {"5 key space\n", "line 1: unknown key 'space'"},
+        {"5 key tab\n", "line 1: unknown key 'tab'"},
         {"x release\n", "line 1: bad frame number 'x'"},
         {"3 jump\n", "line 1: unknown event 'jump'"},
         {"3 release\nseed 4\n", "line 2: seed must be the first line"},
@@ -129,7 +129,7 @@ TEST(SimCli, HelpExitsZero) { EXPECT_EQ(run_sim("--help").status, 0); }
 TEST(Script, LinesRoundTripThroughTheRecorderFormat) {
     const std::string text =
         "seed 9\n1 press 10.5 20 0\n2 move 11 21 3\n3 release 3\n4 key escape\n"
-        "5 dialog ok  two  spaces \n6 dialog cancel\n7 lose-surfaces\n8 focus lost\n";
+        "5 dialog ok  two  spaces \n6 dialog cancel\n7 lose-surfaces\n8 focus lost\n9 key space\n9 key p\n";
     plk::Script s;
     std::string error;
     ASSERT_TRUE(plk::parse_script(text, s, error)) << error;
@@ -147,6 +147,7 @@ TEST(Script, LinesRoundTripThroughTheRecorderFormat) {
             EXPECT_EQ(t.at(frame)[i].type, events[i].type);
             EXPECT_EQ(t.at(frame)[i].x, events[i].x);
             EXPECT_EQ(t.at(frame)[i].pointer, events[i].pointer);
+            EXPECT_EQ(t.at(frame)[i].key, events[i].key);
             EXPECT_EQ(t.at(frame)[i].answer.text, events[i].answer.text);
         }
     }
