@@ -51,16 +51,14 @@ struct Options {
     std::optional<std::uint64_t> frames;
 };
 
-// The font and its licence: tell the art code where the data directory put them, unless the
-// player already pointed at a face.
+// The font and its licence: tell the art code where the data directory put them.
 void locate_data(const char* argv0) {
-    if (const char* f = std::getenv("PLINKORA_FONT"); f && *f) return;
     char* base = SDL_GetBasePath();
     std::filesystem::path exe = base ? std::filesystem::path(base) / "plinkora" : std::filesystem::path(argv0);
     SDL_free(base);
     const char* override_dir = std::getenv("PLINKORA_DATA_DIR");
     const auto dir = plk::find_data_dir(plk::data_dir_candidates(exe, override_dir ? override_dir : ""));
-    if (!dir.empty()) SDL_setenv("PLINKORA_FONT", (dir / plk::data_font_file).string().c_str(), 1);
+    if (!dir.empty()) plk::art::set_font_path((dir / plk::data_font_file).string());
 }
 
 // The game's face, or another of the system's with a warning when it is missing: without one

@@ -106,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
     s += ",\"score\":" + std::to_string(st.score);
     s += ",\"health\":" + std::to_string(st.health);
     s += ",\"hscore\":" + std::to_string(st.hscore);
-    s += ",\"mode\":" + std::to_string(st.g_HighScoreShowInsert);
+    s += ",\"mode\":" + std::to_string(static_cast<int>(st.g_HighScoreShowInsert));
     s += ",\"os\":" + json::quote(name_of(app->services.os()));
     if (const Entity* e = g.first(Kind::persistent)) {
         const auto& p = static_cast<const Persistent&>(*e);

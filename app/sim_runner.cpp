@@ -25,7 +25,7 @@ Simulation::Simulation(SimConfig config)
       temporary_dir_(config_.save_dir.empty()),
       audio_(&log_, static_cast<std::string_view (*)(Sound)>(&name_of)),
       image_canvas_(std::move(config_.image_canvas)),
-      canvas_(image_canvas_.get()),
+      canvas_(image_canvas_.get(), config_.keep_draws),
       services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {
     const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
     game_ = launch_game(Platform{canvas_, audio_, services_}, seed, config_.settings);

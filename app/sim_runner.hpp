@@ -29,6 +29,8 @@ struct SimConfig {
     Settings settings;
     // When set, every frame is also drawn through this canvas (screenshots).
     std::unique_ptr<ImageCanvas> image_canvas;
+    // The recording canvas keeps every draw of the frame (for tests that look at them).
+    bool keep_draws = false;
 };
 
 class Simulation {

@@ -13,7 +13,7 @@ void Persistent::on_create() {
     contador = 2;
     soundonoff = stored_soundonoff(game());  // on unless the player turned it off
     newscore = 0;
-    choose_action = 0;
+    choose_action = SceneCode::none;
     st().hscore = 0;
     music_start(game());
     start_title_bubbles(*this);

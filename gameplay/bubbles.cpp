@@ -25,7 +25,7 @@ void GrowingBubble::on_end_step() {
             particles(g, type.colour, x, y);
             play_sound(g, Sound::snd_bubble_pop_bad);
         }
-        audio_sfx_gain(g, sfxgain);
+        audio_sfx_gain(g, bubble_sfxgain);
     }
     if (removed() || per().start != 1 || !pointer_pressed_on(*this)) return;
 

@@ -8,7 +8,6 @@
 namespace plk {
 
 namespace {
-constexpr int view_w = 480, view_h = 800;
 constexpr double darkening = 0.8;
 constexpr double main_button_scale = 0.7;  // its pop-in takes over in the next frame
 }  // namespace
@@ -55,7 +54,7 @@ void PauseButton::take_press() {
 void PauseOverlay::on_create() {
     Game& g = game();
     unpause_key = Key::enter;
-    surf_pause = g.canvas().surface_create(view_w, view_h);
+    surf_pause = g.canvas().surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     g.canvas().surface_copy_frame(surf_pause);
 
     struct Made {
@@ -107,9 +106,9 @@ void PauseOverlay::on_draw(Canvas& c) {
         c.draw_surface_opaque(surf_pause, 0, 0);
     } else {
         // Lost with the platform's images: a fresh one serves from now on, holding nothing.
-        surf_pause = c.surface_create(view_w, view_h);
+        surf_pause = c.surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     }
-    c.fill_rect(0, 0, view_w, view_h, black, darkening);
+    c.fill_rect(0, 0, view_width, view_height, black, darkening);
 }
 
 void PauseOverlay::on_scene_end() { game().remove(*this); }

@@ -11,8 +11,13 @@ namespace plk {
 
 class HighScore : public GameEntity {
 public:
-    // 0 nothing to do, 1 make the entry in the next step, 2 arm the screen's timer, 3 nothing.
-    int status = 0;
+    enum class Status : std::uint8_t {
+        idle = 0,
+        entry_due = 1,      // make the entry in the next step
+        timer_due = 2,      // arm the screen's timer in the next step
+        idle_on_phone = 3,  // a phone's screen: nothing to do
+    };
+    Status status = Status::idle;
     int request = -1;  // the name dialog's request identifier; -1 while none is open
     std::array<double, 10> row_alpha{};
     std::array<int, 10> row_delay{};

@@ -46,36 +46,13 @@ void write_cell(SettingsFile& f, const CellKeys& keys, std::string_view text, st
     f.write_string(hscore_section, keys.plain, text);
 }
 
-// Rows go in from the bottom up: the list puts an entry above those of equal value, so equal
-// scores keep the order the file gave them instead of swapping at every launch.
-void fill_list(GameState& st) {
-    st.highscores.clear();
-    for (auto row = st.g_HighScoreTable.rbegin(); row != st.g_HighScoreTable.rend(); ++row)
-        st.highscores.add((*row)[0], score_value((*row)[1]));
-}
-
 }  // namespace
-
-double score_value(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return 0;
-    return v;
-}
-
-std::string score_text(double value) {
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return std::to_string(static_cast<std::int64_t>(value));
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc{} ? std::string(buf, end) : "0";
-}
 
 void SaveInit(Game& g) {
     GameState& st = g.st;
     st.g_DefaultHSName = "None";
     g.services().set_double_click_emulation(false);
-    st.g_HighScoreShowInsert = 0;
+    st.g_HighScoreShowInsert = HighScoreMode::show;
     st.SAVE_NAME = save_name;
     SettingsFile f(save_path(g), g.st.file_ops);
     // Only a missing `init` or a -1 means a first run; one that is there but does not read as a
@@ -85,7 +62,6 @@ void SaveInit(Game& g) {
     if (first_run) {
         for (std::size_t r = 0; r < 10; ++r)
             for (std::size_t c = 0; c < 2; ++c) st.g_HighScoreTable[r][c] = cell_default(r, c);
-        fill_list(st);
         f.write_real(check_section, "init", 1);
         f.write_real(check_section, "date", now);
         close_file(g, f);
@@ -125,7 +101,6 @@ void LoadHighScore(Game& g) {
         }
     }
     close_file(g, f);
-    fill_list(g.st);
 }
 
 }  // namespace plk

@@ -28,7 +28,7 @@ void BackButton::take_press() {
 
 void BackButton::on_end_step() {
     if (!fade_after_press(*this)) return;
-    request_scene(game(), scene_code::title);
+    request_scene(game(), SceneCode::title);
     game().remove(*this);
 }
 

@@ -8,11 +8,11 @@
 namespace plk {
 
 const std::array<MenuMember, 5> menu_members{{
-    {Kind::information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
-    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
-    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
-    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
-    {Kind::share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
+    {Kind::information_button, 0.2, 0.9, MenuRole::scene, SceneCode::info},
+    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, SceneCode::tutorial},
+    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, SceneCode::hiscore},
+    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, SceneCode::none},
+    {Kind::share_button, 0.1, 0.6, MenuRole::share, SceneCode::none},
 }};
 
 void MenuButton::on_create() {
@@ -46,7 +46,7 @@ void MenuButton::on_press() {
         Services& s = g.services();
         // No button does nothing: without a leaderboard service the game's own table stands in.
         if (!s.has_leaderboard()) {
-            press_to_scene(scene_code::hiscore);
+            press_to_scene(SceneCode::hiscore);
             return;
         }
         play_sound(g, Sound::snd_buttons_sounds);
@@ -58,13 +58,13 @@ void MenuButton::on_press() {
 }
 
 // Pressed look, sound and fade; once faded out, the scene change unless a run has begun.
-void MenuButton::press_to_scene(int code) {
+void MenuButton::press_to_scene(SceneCode code) {
     if (touch != 0) return;
     touch = 1;
     image_index = 1;
     leads_to = code;
     // The high-score screen reached from the title only shows the table.
-    if (code == scene_code::hiscore) st().g_HighScoreShowInsert = 0;
+    if (code == SceneCode::hiscore) st().g_HighScoreShowInsert = HighScoreMode::show;
     play_sound(game(), Sound::snd_buttons_sounds);
 }
 
@@ -77,7 +77,7 @@ void MenuButton::on_step() {
     if (image_alpha < 0) {
         g.remove(*this);
         // Once a run has begun the scene buttons only go.
-        if (leads_to != scene_code::none && per().play == 0) request_scene(g, leads_to);
+        if (leads_to != SceneCode::none && per().play == 0) request_scene(g, leads_to);
     }
 }
 

@@ -18,7 +18,7 @@ struct MenuMember {
     Kind kind;
     double s0, s1;  // pop-in scales
     MenuRole role;
-    int code;       // scene code of a scene button
+    SceneCode code;  // of a scene button
 };
 
 extern const std::array<MenuMember, 5> menu_members;
@@ -30,14 +30,14 @@ public:
     int touch = 0;          // 1 once pressed (the share button ignores it)
     int destroybutton = 0;  // 1: fade out and go (the play button sets it)
     const MenuMember* member;
-    int leads_to = 0;       // the scene code requested once faded out; none for no change
+    SceneCode leads_to = SceneCode::none;  // requested once faded out; none for no change
 
     void on_create() override;
     void on_press() override;
     void on_step() override;
 
 private:
-    void press_to_scene(int code);
+    void press_to_scene(SceneCode code);
 };
 
 }  // namespace plk

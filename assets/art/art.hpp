@@ -47,7 +47,11 @@ double ascent_pixels(double pixel_height);
 using FaceFinder = std::function<std::optional<FaceFile>(char32_t)>;
 void set_fallback_faces(FaceFinder);
 
-// Path of the TTF face (found at build time; an installed copy or an override wins).
+// Where the desktop game's data directory holds the TTF face; told at start, before anything is
+// drawn. It wins over the face found at build time, and the PLINKORA_FONT variable over both.
+void set_font_path(std::string path);
+// Path of the TTF face: PLINKORA_FONT, the path set above, the face found at build time, or an
+// installed copy.
 std::string font_path();
 
 }  // namespace plk::art

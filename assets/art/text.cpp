@@ -103,8 +103,20 @@ std::vector<float> distance_outside(const std::vector<float>& cov, int w, int h)
 
 }  // namespace
 
+namespace {
+
+std::string& data_dir_font() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void set_font_path(std::string path) { data_dir_font() = std::move(path); }
+
 std::string font_path() {
     if (const char* env = std::getenv("PLINKORA_FONT"); env && *env) return env;
+    if (!data_dir_font().empty()) return data_dir_font();
     std::error_code ec;
     const std::string installed = std::string(PLINKORA_DATA_DIR) + "/fonts/Comfortaa-Bold.ttf";
     if (std::filesystem::exists(PLINKORA_FONT_PATH, ec)) return PLINKORA_FONT_PATH;

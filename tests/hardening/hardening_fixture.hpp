@@ -204,7 +204,7 @@ inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
 inline bool answer_name(Simulation& s, bool ok, const std::string& name) {
     s.answer_dialog(ok, name);
     s.step();
-    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != 1; }, 100);
+    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != HighScoreMode::new_entry; }, 100);
 }
 
 // A table as one line per cell, for passing through in_child.

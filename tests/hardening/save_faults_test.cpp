@@ -79,7 +79,7 @@ protected:
         s.answer_dialog(true, name);
         s.step();
         const int saves = save_events(s);
-        EXPECT_NE(s.game().st.g_HighScoreShowInsert, 1) << "the entry was not made in the answer's frame";
+        EXPECT_NE(s.game().st.g_HighScoreShowInsert, HighScoreMode::new_entry) << "the entry was not made in the answer's frame";
         return saves;
     }
 
@@ -183,7 +183,7 @@ TEST_F(SaveFaults, AFirstLaunchFailingAtAnyStepIsCompletedByTheNext) {
                 FaultyOps ops = failing_at(fault, at);
                 auto sim = boot(dir, &ops);
                 EXPECT_EQ(table_of(*sim), default_table());
-                EXPECT_EQ(sim->game().st.highscores.size(), 10);
+                EXPECT_EQ(highscore_list(sim->game().st.g_HighScoreTable).size(), 10);
                 sim->run(300);  // on to the splash and the title
             }
             auto next = boot(dir);

@@ -18,7 +18,8 @@ Table default_table() {
 
 std::vector<std::pair<std::string, double>> list_of(const GameState& st) {
     std::vector<std::pair<std::string, double>> out;
-    for (int p = 1; p <= st.highscores.size(); ++p) out.emplace_back(st.highscores.name(p), st.highscores.value(p));
+    const HighScoreList list = highscore_list(st.g_HighScoreTable);
+    for (int p = 1; p <= list.size(); ++p) out.emplace_back(list.name(p), list.value(p));
     return out;
 }
 
@@ -52,7 +53,7 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     launch();
     EXPECT_EQ(st().SAVE_NAME, "Plinkora.ini");
     EXPECT_EQ(st().g_DefaultHSName, "None");
-    EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+    EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_FALSE(sim->services().double_click_emulation());
     EXPECT_EQ(st().g_HighScoreTable, default_table());
     std::vector<std::pair<std::string, double>> list;
@@ -168,10 +169,10 @@ TEST_F(ScoresTest, TheTableKeepsTheFileOrderAndTheListSortsIt) {
     SaveHighScore(game());
     launch();
     EXPECT_EQ(st().g_HighScoreTable, shuffled);
-    EXPECT_EQ(st().highscores.name(1), "TOP");
-    EXPECT_EQ(st().highscores.value(1), 500);
-    EXPECT_EQ(st().highscores.name(10), "LOW");
-    EXPECT_EQ(st().highscores.value(10), 5);
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(1), "TOP");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).value(1), 500);
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(10), "LOW");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).value(10), 5);
 }
 
 TEST_F(ScoresTest, ScoreTextsThatAreNotNumbersCountAsZeroInTheList) {

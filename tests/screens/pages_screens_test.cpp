@@ -33,7 +33,7 @@ TEST(Credits, SevenCentredLinesWithTheNamesFromTheSettings) {
             std::string text;
         } lines[] = {{350, "PUBLISHED BY"}, {388, "[ QUILLMOTH"}, {464, "MAIN PROGRAMMER"}, {502, c.main},
                      {578, "ADDITIONAL"},   {616, "PROGRAMMER"},  {654, c.additional}};
-        const std::vector<Draw> texts = t.log->texts();
+        const std::vector<Draw> texts = t.log.texts();
         ASSERT_EQ(texts.size(), 7u);
         for (std::size_t i = 0; i < texts.size(); ++i) {
             EXPECT_EQ(texts[i].text, lines[i].text);
@@ -43,11 +43,11 @@ TEST(Credits, SevenCentredLinesWithTheNamesFromTheSettings) {
             EXPECT_EQ(texts[i].v, VAlign::middle);
             EXPECT_EQ(texts[i].colour, white);
         }
-        const int panel = t.log->index_of(Sprite::spr_misc);
+        const int panel = t.log.index_of(Sprite::spr_misc);
         ASSERT_GE(panel, 0);
-        EXPECT_DOUBLE_EQ(t.log->draws[static_cast<std::size_t>(panel)].x, 242);
-        EXPECT_DOUBLE_EQ(t.log->draws[static_cast<std::size_t>(panel)].y, 531);
-        EXPECT_LT(panel, t.log->index_of(Draw::Op::text));
+        EXPECT_DOUBLE_EQ(t.log.draws()[static_cast<std::size_t>(panel)].x, 242);
+        EXPECT_DOUBLE_EQ(t.log.draws()[static_cast<std::size_t>(panel)].y, 531);
+        EXPECT_LT(panel, t.log.index_of(Draw::Op::text));
     }
 }
 
@@ -91,7 +91,7 @@ TEST_P(BackButtonLeaves, OnceToTheTitle) {
     t.sim.step();  // the 11th end step counted from the press frame's own
     EXPECT_TRUE(t.game().exists(Kind::fade_in));
     EXPECT_FALSE(t.game().exists(Kind::back_button));
-    EXPECT_EQ(t.per().choose_action, 5);
+    EXPECT_EQ(t.per().choose_action, SceneCode::title);
     EXPECT_GT(t.run_until_scene("room4", 30), 0);
 }
 

@@ -54,10 +54,10 @@ protected:
     // Where the still is drawn this frame: over the scene's own background only, under every
     // entity's drawing; -1 when it is not drawn.
     int still_index() {
-        const int i = t.log->index_of(Draw::Op::surface);
+        const int i = t.log.index_of(Draw::Op::surface);
         const Sprite background = t.game().scene_named(t.game().scene_name())->background;
         for (int k = 0; k < i; ++k)
-            EXPECT_EQ(t.log->draws[static_cast<std::size_t>(k)].sprite, background) << "draw " << k;
+            EXPECT_EQ(t.log.draws()[static_cast<std::size_t>(k)].sprite, background) << "draw " << k;
         return i;
     }
     int overlay_parts() {
@@ -96,13 +96,13 @@ TEST_F(Pause, OpeningPressReachesNothingElse) {
 TEST_F(Pause, OverlayDrawsStillDarkeningPanelThenControls) {
     pause();
     t.sim.step();
-    const DrawLog& d = *t.log;
+    const Drawn& d = t.log;
     const int still = still_index();
     ASSERT_GE(still, 0);
     const int fill = d.index_of(Draw::Op::fill);
     EXPECT_LT(still, fill);
-    EXPECT_EQ(d.draws[static_cast<std::size_t>(fill)].colour, black);
-    EXPECT_DOUBLE_EQ(d.draws[static_cast<std::size_t>(fill)].alpha, 0.8);
+    EXPECT_EQ(d.draws()[static_cast<std::size_t>(fill)].colour, black);
+    EXPECT_DOUBLE_EQ(d.draws()[static_cast<std::size_t>(fill)].alpha, 0.8);
     const int resume = d.index_of(Sprite::spr_pause2), panel = d.index_of(Sprite::spr_misc),
               title = d.index_of(Sprite::spr_pause_title);
     EXPECT_LT(fill, resume);
@@ -116,8 +116,8 @@ TEST_F(Pause, OverlayDrawsStillDarkeningPanelThenControls) {
 
 TEST_F(Pause, MainButtonShowsItsMakersScaleInItsFirstFrame) {
     t.tap(pause_x, pause_y);
-    const auto& d = t.log->draws;
-    const int i = t.log->index_of(Sprite::spr_main_button);
+    const auto& d = t.log.draws();
+    const int i = t.log.index_of(Sprite::spr_main_button);
     ASSERT_GE(i, 0);
     EXPECT_DOUBLE_EQ(d[static_cast<std::size_t>(i)].xscale, 0.7);
     t.sim.step();
@@ -200,7 +200,7 @@ TEST_F(Pause, EnterEndsItWithoutAPauseButtonAndLeavesTheMusicLowered) {
     EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 0.3);
     EXPECT_TRUE(t.game().exists(Kind::bubble));
     EXPECT_TRUE(t.game().exists(Kind::controller));
-    EXPECT_EQ(t.log->live.size(), 0u);
+    EXPECT_EQ(t.log.live_surfaces(), 0u);
     t.sim.run(30);
     EXPECT_FALSE(t.game().exists(Kind::pause));
     EXPECT_EQ(t.per().start, 1);
@@ -224,7 +224,7 @@ TEST_F(Pause, EnterAfterBackToTitleLetsTheChangeToTheTitleGoOn) {
         }
         EXPECT_TRUE(s.game().exists(Kind::sys_pause)) << "enter after " << enter_after;
         EXPECT_GT(s.run_until_scene("room4", 40), 0) << "enter after " << enter_after;
-        EXPECT_EQ(s.log->live.size(), 0u);
+        EXPECT_EQ(s.log.live_surfaces(), 0u);
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F(Pause, EveryWayOutFreesTheStill) {
         std::vector<std::pair<EntityId, bool>> held;
         for (Entity* e : s.game().all()) held.emplace_back(e->id(), e->frozen());
         s.tap(pause_x, pause_y);
-        EXPECT_EQ(s.log->live.size(), 1u);
+        EXPECT_EQ(s.log.live_surfaces(), 1u);
         s.sim.run(20);
         switch (out) {
             case Out::resume: s.tap(pause_x, pause_y); break;
@@ -271,7 +271,7 @@ TEST_F(Pause, EveryWayOutFreesTheStill) {
                 ASSERT_GT(s.run_until_scene("room4", 40), 0);
                 break;
         }
-        EXPECT_EQ(s.log->live.size(), 0u) << static_cast<int>(out);
+        EXPECT_EQ(s.log.live_surfaces(), 0u) << static_cast<int>(out);
         EXPECT_FALSE(s.game().exists(Kind::sys_pause));
         if (out == Out::title) continue;
         for (const auto& [id, was_frozen] : held) {
@@ -289,17 +289,17 @@ TEST_F(Pause, LostStillIsReplacedAndDrawingGoesOn) {
     t.sim.inject(platform_event(InputEvent::Type::lose_surfaces));
     t.sim.step();
     // Nothing is drawn from the fresh image in the frame it is made; the rest is drawn as ever.
-    EXPECT_EQ(t.log->index_of(Draw::Op::surface), -1);
-    EXPECT_EQ(t.log->live.size(), 1u);
-    EXPECT_GE(t.log->index_of(Draw::Op::fill), 0);
-    EXPECT_LT(t.log->index_of(Draw::Op::fill), t.log->index_of(Sprite::spr_pause2));
-    EXPECT_GT(t.log->index_of(Sprite::spr_pause2), 0);
-    EXPECT_GT(t.log->index_of(Sprite::spr_main_button), 0);
+    EXPECT_EQ(t.log.index_of(Draw::Op::surface), -1);
+    EXPECT_EQ(t.log.live_surfaces(), 1u);
+    EXPECT_GE(t.log.index_of(Draw::Op::fill), 0);
+    EXPECT_LT(t.log.index_of(Draw::Op::fill), t.log.index_of(Sprite::spr_pause2));
+    EXPECT_GT(t.log.index_of(Sprite::spr_pause2), 0);
+    EXPECT_GT(t.log.index_of(Sprite::spr_main_button), 0);
     t.sim.step();
     EXPECT_GE(still_index(), 0);
-    EXPECT_EQ(t.log->live.size(), 1u);
+    EXPECT_EQ(t.log.live_surfaces(), 1u);
     t.tap(pause_x, pause_y);
-    EXPECT_EQ(t.log->live.size(), 0u);
+    EXPECT_EQ(t.log.live_surfaces(), 0u);
 }
 
 // Losing the window pauses a pausable run exactly as the pause button would.
