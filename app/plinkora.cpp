@@ -223,7 +223,11 @@ int main(int argc, char** argv) {
         const Settings settings = load_settings();
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
-        SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
+        std::string no_save_area;
+        const std::filesystem::path save_area = pref_path(&no_save_area);
+        if (save_area.empty())
+            std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
+        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,

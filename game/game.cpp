@@ -40,6 +40,12 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
     };
 }
 
+std::filesystem::path Game::settings_path() {
+    const std::filesystem::path dir = services().save_dir();
+    if (dir.empty() || !dir.is_absolute()) return {};
+    return dir / save_name;
+}
+
 void Game::add_factory(Kind kind, EntityFactory make) {
     const KindRow& row = kind_row(kind);
     register_kind(kind, {std::move(make), row.sprite, row.depth, row.persistent});

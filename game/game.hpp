@@ -3,6 +3,7 @@
 // the settings. Nothing of the game lives in globals, so several games can run side by side.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ struct GameState {
 
     // The file-system steps of every save; null is the real file system (tests fail steps here).
     FileOps* file_ops = nullptr;
+    // Set at launch when the stored table could not be read nor kept aside, or there is no save
+    // area: this launch saves nothing rather than write over what it never saw.
+    bool saves_off = false;
+    // The table as this launch last read it from the file or wrote it there: a save adds to what
+    // the file holds now only the entries made since, so another copy's entries are kept.
+    HighScoreTable stored_table{};
 };
 
 class Game : public Engine {
@@ -60,6 +67,9 @@ public:
 
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per();
+    // The settings file in the save area; empty when there is none, since a relative path would
+    // land wherever the game was started.
+    std::filesystem::path settings_path();
     // The active director, or null when no run is under way. Its class is the gameplay's, so
     // only code that includes it can ask.
     template <class C = Controller>

@@ -22,6 +22,34 @@ void game_pause(Game& g) {
     g.input().clear();
 }
 
+namespace {
+
+// The pause button's press: the sound, the lowered music, the pause, the button gone.
+void pause_with_sound(Game& g) {
+    std::vector<Entity*> buttons;
+    g.each(Kind::pause, [&](Entity& e) { buttons.push_back(&e); });
+    play_sound(g, Sound::snd_buttons_sounds);
+    music_gain(g, 0.3);
+    game_pause(g);
+    for (Entity* b : buttons) g.remove(*b);
+}
+
+// A run whose director stands and whose end has not begun, that is playing or counting down.
+bool run_under_way(Game& g) {
+    if (!g.exists(Kind::controller) || g.exists(Kind::explosion_g_o) || g.exists(Kind::game_over)) return false;
+    return g.per().start == 1 || g.exists(Kind::counter_controller);
+}
+
+}  // namespace
+
+// Called in the input phase, as a press would be: whatever comes first in the frame must not
+// get a step that the rest does not.
+void pause_run_if_under_way(Game& g) {
+    if (g.exists(Kind::sys_pause)) return;
+    // With its button there it pauses as the button would, whatever state the run is in.
+    if (g.exists(Kind::pause) || run_under_way(g)) pause_with_sound(g);
+}
+
 // ---------------------------------------------------------------- pause button
 
 void PauseButton::on_create() {
@@ -29,25 +57,7 @@ void PauseButton::on_create() {
     image_speed = 0;
 }
 
-void PauseButton::on_press() { take_press(); }
-
-// Escape, Space and P pause as the button does; the button stands exactly while a run can be
-// paused.
-void PauseButton::on_key(Key k) {
-    if (pauses(k)) take_press();
-}
-
-// Losing the window (focus or minimised) pauses the run as a press would, in the same phase:
-// whatever comes before the button in the frame must not get a step that the rest does not.
-void PauseButton::on_window_lost() { take_press(); }
-
-void PauseButton::take_press() {
-    Game& g = game();
-    play_sound(g, Sound::snd_buttons_sounds);
-    music_gain(g, 0.3);
-    game_pause(g);
-    g.remove(*this);
-}
+void PauseButton::on_press() { pause_with_sound(game()); }
 
 // ---------------------------------------------------------------- overlay
 
@@ -93,8 +103,19 @@ bool PauseOverlay::leaving_for_title() const {
     return static_cast<const OncePressed*>(e)->touch == 1;
 }
 
+// A run stopped by back-to-title and then resumed stands still with `start` 0 for good unless a
+// countdown (frozen with the rest) is still to set it. Only the pause button leads on from such a
+// field, and the key does not bring it back, so the key must not end that pause.
+bool PauseOverlay::run_goes_on_by_itself() const {
+    Game& g = game();
+    if (g.per().start == 1) return true;
+    for (EntityId id : active_list)
+        if (const Entity* e = g.find(id); e && e->kind() == Kind::counter_controller) return true;
+    return false;
+}
+
 void PauseOverlay::end_by_key() {
-    if (leaving_for_title()) return;
+    if (leaving_for_title() || !run_goes_on_by_itself()) return;
     Game& g = game();
     for (EntityId id : made_)
         if (Entity* e = g.find(id)) g.remove(*e);

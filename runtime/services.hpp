@@ -39,6 +39,9 @@ public:
     virtual void set_double_click_emulation(bool on) = 0;
     // Told after the game wrote its settings file (the simulator's trace shows it).
     virtual void saved() {}
+    // A line for whoever runs the game, about something it goes without (saving); the game says
+    // each such thing once. Standard error by default.
+    virtual void notice(std::string_view text);
 };
 
 }  // namespace plk

@@ -23,13 +23,17 @@ public:
     // `wait` sleeps between attempts (tests pass their own); the default sleeps.
     explicit WindowsFileOps(ReplaceRetry retry = {}, std::function<void(unsigned ms)> wait = {});
 
-    bool open_for_write(const std::filesystem::path&, int& handle) override;
+    ReadStatus read(const std::filesystem::path&, std::string& out, std::uintmax_t limit) override;
+    bool create_temp(const std::filesystem::path& target, std::filesystem::path& temp, int& handle) override;
     bool write(int handle, std::string_view bytes) override;
     bool sync(int handle) override;
     bool close(int handle) override;
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool sync_dir(const std::filesystem::path& dir) override;
     void remove(const std::filesystem::path&) override;
+    bool move_aside(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    bool lock(const std::filesystem::path& target, int& handle) override;
+    void unlock(int handle) override;
 
 private:
     ReplaceRetry retry_;

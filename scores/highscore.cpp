@@ -1,9 +1,11 @@
 #include "scores/highscore.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
+#include "runtime/utf8.hpp"
 #include "scores/save.hpp"
 
 namespace plk {
@@ -24,14 +26,23 @@ bool is_phone(Os os) { return os == Os::android || os == Os::ios; }
 }  // namespace
 
 std::string cut_to_chars(std::string_view text, std::size_t max_chars) {
+    std::vector<std::size_t> starts;  // where each kept code point begins
     std::size_t i = 0;
     for (std::size_t n = 0; n < max_chars && i < text.size(); ++n) {
+        starts.push_back(i);
         const std::size_t length = announced_length(static_cast<unsigned char>(text[i]));
         ++i;
         for (std::size_t k = 1; k < length && i < text.size() && is_continuation(static_cast<unsigned char>(text[i])); ++k)
             ++i;
     }
-    return std::string(text.substr(0, i));
+    // A cut inside a character as a reader sees it (a letter and its accent) drops the whole
+    // character, not its marks alone; a text that is one long run of marks is cut as it comes.
+    std::size_t cut = i;
+    while (cut < text.size() && cut > 0 && !character_boundary(text, cut)) {
+        cut = starts.back();
+        starts.pop_back();
+    }
+    return std::string(text.substr(0, cut > 0 ? cut : i));
 }
 
 void HighScore::on_create() {

@@ -36,8 +36,9 @@ private:
 };
 
 inline constexpr std::size_t max_name_chars = 16;
-// The first `max_chars` characters of a UTF-8 text, cut between characters only. A stray
-// continuation byte counts as a character of its own.
+// The first `max_chars` code points of a UTF-8 text, cut between characters as a reader sees
+// them only: a letter is never parted from its combining marks, so the cut may keep fewer. A
+// stray continuation byte counts as a code point of its own.
 std::string cut_to_chars(std::string_view text, std::size_t max_chars);
 
 }  // namespace plk

@@ -164,6 +164,19 @@ async function desktopRun(browser) {
   s = await until(page, (t) => !t.paused, 5000);
   check(!s.paused, 'Enter ends the pause', s.paused);
 
+  // Enter brings no pause button back; a hidden tab or a lost focus must still pause the run.
+  check(!s.entities.some((e) => e.kind === 'pause'), 'Enter ends the pause without a pause button');
+  for (const how of ['a hidden tab', 'focus loss']) {
+    if (how === 'a hidden tab') await setHidden(page, true);
+    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    s = await until(page, (t) => t.paused, 5000);
+    check(s.paused, `${how} after an Enter still pauses the run`, s.paused);
+    if (how === 'a hidden tab') await setHidden(page, false);
+    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await page.keyboard.press('Enter');
+    s = await until(page, (t) => !t.paused, 5000);
+  }
+
   // Let the run end (or end it on a bomb), then answer the name dialog.
   s = await until(page, (t) => t.dialogOpen, RUN_END_WAIT_MS);
   if (!check(s.dialogOpen && s.mode === 1, 'a qualifying run asks for a name', { mode: s.mode, score: s.score })) {

@@ -3,6 +3,7 @@
 // fixed, and every request is logged; dialog answers come from the input script.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/headless/event_log.hpp"
 #include "runtime/services.hpp"
@@ -32,6 +33,10 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    // Kept for tests; the simulator also prints them (echo_notices).
+    void notice(std::string_view text) override;
+    const std::vector<std::string>& notices() const { return notices_; }
+    bool echo_notices = false;
 
     void set_game_id(std::int64_t id) { game_id_ = id; }
     // The identifier of the latest dialog request, 0 before the first; answers carry it.
@@ -49,6 +54,7 @@ private:
     std::int64_t game_id_;
     int last_dialog_ = 0;
     bool double_click_ = true;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace plk

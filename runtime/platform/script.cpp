@@ -4,7 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <new>
 
 #include "runtime/platform/json.hpp"
 
@@ -54,6 +55,14 @@ bool parse_pointer(const std::vector<std::string_view>& w, std::size_t at, int& 
 }
 
 std::string number_text(double v) { return json::number(v); }
+
+// A path as one line of a message: control bytes are shown as '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
 
 }  // namespace
 
@@ -140,15 +149,44 @@ bool parse_script(std::string_view text, Script& out, std::string& error) {
 }
 
 bool load_script(const std::string& path, Script& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script file '" + path + "'";
+    const std::string name = "script file '" + printable(path) + "'";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read " + name;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (parse_script(text.str(), out, error)) return true;
-    error = path + ": " + error;
+    // A directory, a device or a pipe is no script: /dev/zero would be read for ever.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = name + " is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_script_bytes) {
+        error = name + " is larger than " + std::to_string(max_script_bytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + name;
+        return false;
+    }
+    try {
+        // One byte past the size tells a file that grew since; it is read no further.
+        std::string text(static_cast<std::size_t>(size) + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad() || text.size() > size) {
+            error = "cannot read " + name + " whole";
+            return false;
+        }
+        if (parse_script(text, out, error)) return true;
+    } catch (const std::bad_alloc&) {
+        out = Script{};
+        error = name + " does not fit in memory";
+        return false;
+    }
+    error = printable(path) + ": " + error;
     return false;
 }
 

@@ -2,6 +2,7 @@
 // Platform services of the desktop game: identity, clock, the per-user save area, the browser
 // and the in-game name dialog. Desktop systems have no ads, and Linux no leaderboard service.
 #include <filesystem>
+#include <string>
 
 #include "runtime/input.hpp"
 #include "runtime/sdl/name_dialog.hpp"
@@ -11,8 +12,13 @@
 
 namespace plk {
 
-// SDL's per-user save area for the game (made if missing); empty when there is none.
-std::filesystem::path pref_path();
+// The per-user save area for the game (made if missing); empty when there is none, with `why`
+// (when given) saying what is missing.
+std::filesystem::path pref_path(std::string* why = nullptr);
+// Where the XDG rules put the game's data on Linux and the BSDs, from the values of
+// XDG_DATA_HOME and HOME (null when unset): an empty or relative XDG_DATA_HOME counts as unset,
+// and without an absolute HOME there is no place. Not made; empty when there is none.
+std::filesystem::path xdg_save_area(const char* xdg_data_home, const char* home, std::string* why = nullptr);
 
 class SdlServices : public Services {
 public:

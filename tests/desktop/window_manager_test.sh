@@ -24,12 +24,13 @@ SDL_AUDIODRIVER=dummy "$game" & game_pid=$!
 pids="$game_pid $wm"
 pattern="^${class//./\\.}\$"
 wait_for sh -c "xdotool search --classname '$pattern' | grep -q ." || fail "no window of class $class"
-wid=$(xdotool search --classname "$pattern" | head -1)
+wid=$(xdotool search --classname "$pattern" | sed -n 1p)
 
 wm_class=$(xprop -id "$wid" WM_CLASS)
 [ "$wm_class" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] || fail "window class: $wm_class"
 
-icon=$(xprop -id "$wid" _NET_WM_ICON | head -2)
+# Not `head`: with pipefail, xprop writing on into a closed pipe would fail the test.
+icon=$(xprop -id "$wid" _NET_WM_ICON | sed -n 1,2p)
 echo "$icon" | grep -q "Icon (64 x 64)" || fail "no 64 x 64 _NET_WM_ICON: $icon"
 
 hints=$(xprop -id "$wid" WM_NORMAL_HINTS)

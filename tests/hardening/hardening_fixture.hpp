@@ -19,6 +19,7 @@
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
+#include "tests/relay_file_ops.hpp"
 #include "tests/scratch_files.hpp"
 
 namespace plk::hardening {
@@ -57,7 +58,7 @@ inline std::string describe(const Table& t) {
 }
 
 // Every step of a save goes through here; `fail_at` counts steps from 1 across all of them.
-class FaultyOps final : public FileOps {
+class FaultyOps final : public test::RelayFileOps {
 public:
     enum class Mode { none, once, forever };
     Mode mode = Mode::none;
@@ -65,8 +66,9 @@ public:
     int steps = 0;
     std::vector<std::string> log;  // "open", "write", ... with "!" for a failed step
 
-    bool open_for_write(const fs::path& p, int& h) override {
-        return step("open", [&] { return real().open_for_write(p, h); });
+    // Reads, the save lock and moving aside are not save steps: they pass through.
+    bool create_temp(const fs::path& target, fs::path& temp, int& h) override {
+        return step("open", [&] { return real().create_temp(target, temp, h); });
     }
     bool write(int h, std::string_view bytes) override {
         // A failed write leaves half of its bytes behind, as a full disk would.
@@ -90,7 +92,6 @@ public:
     }
 
 private:
-    static FileOps& real() { return system_file_ops(); }
     bool failing(int n) const {
         return (mode == Mode::once && n == fail_at) || (mode == Mode::forever && n >= fail_at && fail_at > 0);
     }

@@ -22,34 +22,33 @@ const char* name_of(Fault f) {
 }
 
 // Dies in the middle of a save, before step `at` runs.
-class DyingOps final : public FileOps {
+class DyingOps final : public test::RelayFileOps {
 public:
     explicit DyingOps(int at) : at_(at) {}
-    bool open_for_write(const fs::path& p, int& h) override {
-        if (!step() || !system_file_ops().open_for_write(p, h)) return false;
+    bool create_temp(const fs::path& t, fs::path& temp, int& h) override {
+        if (!step() || !real().create_temp(t, temp, h)) return false;
         open_ = h;
         return true;
     }
     bool write(int h, std::string_view b) override {
         // Half of the bytes may reach the file before the end.
-        if (steps_ + 1 == at_) system_file_ops().write(h, b.substr(0, b.size() / 2));
-        return step() && system_file_ops().write(h, b);
+        if (steps_ + 1 == at_) real().write(h, b.substr(0, b.size() / 2));
+        return step() && real().write(h, b);
     }
-    bool sync(int h) override { return step() && system_file_ops().sync(h); }
+    bool sync(int h) override { return step() && real().sync(h); }
     bool close(int h) override {
         if (!step()) return false;
         open_.reset();
-        return system_file_ops().close(h);
+        return real().close(h);
     }
-    bool rename(const fs::path& a, const fs::path& b) override { return step() && system_file_ops().rename(a, b); }
-    bool sync_dir(const fs::path& d) override { return step() && system_file_ops().sync_dir(d); }
-    void remove(const fs::path& p) override { system_file_ops().remove(p); }
+    bool rename(const fs::path& a, const fs::path& b) override { return step() && real().rename(a, b); }
+    bool sync_dir(const fs::path& d) override { return step() && real().sync_dir(d); }
 
 private:
     bool step() {
         if (++steps_ != at_) return true;
         // The end of a process closes its files; where the end is only simulated, so does this.
-        if (open_) system_file_ops().close(*open_);
+        if (open_) real().close(*open_);
         end_process_now();
     }
     int at_;

@@ -1,6 +1,10 @@
 #include "runtime/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/relay_file_ops.hpp"
 #include "tests/scratch_files.hpp"
 
 namespace plk {
@@ -192,6 +197,30 @@ TEST_F(SettingsStore, UnsafeSectionAndKeyNamesAreRefusedOnWrite) {
     EXPECT_TRUE(strays().empty());
 }
 
+TEST_F(SettingsStore, AFileOnlyReadIsNotWritten) {
+    {
+        SettingsFile f(file);
+        f.write_string("hscore", "name10", "4TX");
+        ASSERT_TRUE(f.close());
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string bytes = slurp(file);
+    {
+        SettingsFile f(file);
+        EXPECT_EQ(f.read_string("hscore", "name10", ""), "4TX");
+        EXPECT_EQ(f.read_real("check", "init", -1), -1);
+        EXPECT_TRUE(f.close());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(slurp(file), bytes);
+    EXPECT_TRUE(strays().empty());
+}
+
 TEST_F(SettingsStore, MissingDirectoryIsCreatedAndAnImpossibleOneIsAFailedSave) {
     const fs::path nested = dir / "a" / "b" / "Plinkora.ini";
     {
@@ -213,16 +242,18 @@ TEST_F(SettingsStore, MissingDirectoryIsCreatedAndAnImpossibleOneIsAFailedSave) 
 enum class Step { open, write, sync, close, rename, sync_dir };
 
 // Real file operations, with one chosen step failing once or on every call.
-class FaultyOps final : public FileOps {
+class FaultyOps final : public test::RelayFileOps {
 public:
     std::optional<Step> fail;
     bool forever = false;
     std::vector<Step> calls;
     std::vector<fs::path> opened, removed;
 
-    bool open_for_write(const fs::path& p, int& h) override {
-        opened.push_back(p);
-        return !hit(Step::open) && real().open_for_write(p, h);
+    bool create_temp(const fs::path& target, fs::path& temp, int& h) override {
+        if (hit(Step::open)) return false;
+        const bool ok = real().create_temp(target, temp, h);
+        opened.push_back(temp);
+        return ok;
     }
     bool write(int h, std::string_view bytes) override {
         if (hit(Step::write)) {  // a short write that then fails, leaving a torn temp file
@@ -244,7 +275,6 @@ public:
     }
 
 private:
-    static FileOps& real() { return system_file_ops(); }
     bool hit(Step s) {
         calls.push_back(s);
         if (fail != s || used_) return false;
@@ -261,29 +291,6 @@ void save_new(const fs::path& file, FileOps& ops, bool& ok) {
     f.write_string("hscore", "name10", "NEW");
     f.write_string("hscore", "score10", "250");
     ok = f.close();
-}
-
-TEST_F(SettingsStore, AFileOnlyReadIsNotWritten) {
-    {
-        SettingsFile f(file);
-        f.write_string("hscore", "name10", "4TX");
-        ASSERT_TRUE(f.close());
-    }
-    const auto before = fs::last_write_time(file);
-    const std::string bytes = slurp(file);
-    FaultyOps ops;
-    {
-        SettingsFile f(file, &ops);
-        EXPECT_EQ(f.read_string("hscore", "name10", ""), "4TX");
-        EXPECT_EQ(f.read_real("check", "init", -1), -1);
-        EXPECT_TRUE(f.close());
-    }
-    // Not one file step was taken, so the file cannot have been replaced, even by an equal copy.
-    EXPECT_TRUE(ops.calls.empty());
-    EXPECT_TRUE(ops.opened.empty());
-    EXPECT_EQ(fs::last_write_time(file), before);
-    EXPECT_EQ(slurp(file), bytes);
-    EXPECT_TRUE(strays().empty());
 }
 
 TEST_F(SettingsStore, ASaveRunsItsStepsInOrderThroughATempFileBesideTheOld) {
@@ -341,17 +348,24 @@ TEST_F(SettingsStore, AFailedStepLeavesOneWholeFileAndNoTempFile) {
     }
 }
 
-TEST_F(SettingsStore, AStaleTempFileFromACrashIsIgnoredAndReplaced) {
+// A save writes a temp file of its own: whatever stands beside the file, a crash's leftover or
+// another copy's save under way, is neither read, nor written, nor renamed into place.
+TEST_F(SettingsStore, AnotherTempFileBesideTheFileIsLeftAlone) {
     spit(file, old_table);
-    fs::path temp = file;
-    temp += ".tmp";
-    spit(temp, "[hscore]\nname10=TORN");  // what a crash mid-write leaves behind
-    EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "OLD");
-    bool ok = false;
-    save_new(file, system_file_ops(), ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
-    EXPECT_TRUE(strays().empty());
+    for (const char* name : {".tmp", ".tmp-1-1"}) {
+        fs::path temp = file;
+        temp += name;
+        spit(temp, "[hscore]\nname10=TORN");
+        EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "OLD");
+        bool ok = false;
+        save_new(file, posix_file_ops(), ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
+        EXPECT_EQ(slurp(temp), "[hscore]\nname10=TORN");
+        fs::remove(temp);
+        EXPECT_TRUE(strays().empty());
+        spit(file, old_table);
+    }
 }
 
 // A value whose line the reader would drop must not be written as if it were saved: the save
@@ -381,24 +395,41 @@ TEST_F(SettingsStore, AValueTooLongToReadBackFailsTheSaveAndKeepsTheOldFile) {
     }
 }
 
-// Whatever lies in the temp file's place, a save writes only its own new file.
+// A save killed half-way leaves its temp file behind; the next save clears it away once its
+// process is gone, and only then.
+TEST_F(SettingsStore, ATempFileOfAProcessThatIsGoneIsClearedByTheNextSave) {
+    spit(file, old_table);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path dead = fs::path(file) += ".tmp-" + std::to_string(child) + "-1";
+    const fs::path alive = fs::path(file) += ".tmp-" + std::to_string(::getppid()) + "-1";
+    spit(dead, "[hscore]\nname10=TORN");
+    spit(alive, "[hscore]\nname10=BUSY");
+    bool ok = false;
+    save_new(file, posix_file_ops(), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(slurp(alive), "[hscore]\nname10=BUSY");
+}
+
+// Whatever lies in a temp file's place, a save writes only a new file of its own: links at the
+// names this process would take first are passed over, not followed.
 TEST_F(SettingsStore, ALinkInTheTempFilesPlaceIsNotWrittenThrough) {
     spit(file, old_table);
     const fs::path victim = dir / "victim";
     spit(victim, "untouched");
-    fs::path temp = file;
-    temp += ".tmp";
-    std::error_code ec;
-    fs::create_symlink(victim, temp, ec);
-    // The Windows C++ library makes no links; the Windows store's suite makes them itself.
-    if (ec) GTEST_SKIP() << "no symbolic links through std::filesystem here: " << ec.message();
+    std::vector<fs::path> links{fs::path(file) += ".tmp"};
+    for (int n = 1; n <= 20; ++n) links.push_back(fs::path(file) += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (const fs::path& link : links) fs::create_symlink(victim, link);
     bool ok = false;
-    save_new(file, system_file_ops(), ok);
+    save_new(file, posix_file_ops(), ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(slurp(victim), "untouched");
     EXPECT_FALSE(fs::is_symlink(file));
     EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link;
 }
 
 // --- damaged and hostile files -------------------------------------------------------------

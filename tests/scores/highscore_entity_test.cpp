@@ -184,8 +184,22 @@ TEST(NameCut, CutsBetweenCharactersOnly) {
         {"\x80\x80x", 2, "\x80\x80"},  // stray continuation bytes count one each
         {"\xC3", 1, "\xC3"},           // a character cut short by the end of the text
         {"\xC3x", 1, "\xC3"},
+        // A letter keeps its marks: the cut goes before the whole last character instead.
+        {"aaaaaaaaaaaaaaae\xCC\x81", 16, "aaaaaaaaaaaaaaa"},
+        {"aaaaaaaaaaaaaaae\xCC\x81", 17, "aaaaaaaaaaaaaaae\xCC\x81"},
+        {"ae\xCC\x81\xCC\xA3" "b", 3, "a"},                   // two marks on one letter
+        {"a\xE0\xA4\x95\xE0\xA5\x8D", 2, "a"},                // Devanagari with its virama
+        {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2, "a"},      // a thumb and its skin tone
+        {"a\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2, "a"},      // a flag: two regional letters
+        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 3,
+         "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},                 // two flags, cut after the first
+        {"a\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 3, "a"},  // joined by a ZWJ
+        {"ab\xCC\x81", 2, "a"},
+        {"ab\xCC\x81" "c", 3, "ab\xCC\x81"},
+        {"\xCC\x81\xCC\x81\xCC\x81", 2, "\xCC\x81\xCC\x81"},  // marks alone are cut as they come
+        {"x\xFF\xCC\x81", 2, "x\xFF"},                 // a mark after a bad byte marks nothing
     };
-    for (const auto& c : cases) EXPECT_EQ(cut_to_chars(c.text, c.max), c.cut);
+    for (const auto& c : cases) EXPECT_EQ(cut_to_chars(c.text, c.max), c.cut) << testing::PrintToString(c.text);
 }
 
 TEST_F(HighScoreEntity, AScoreEqualToTheTenthIsKept) {

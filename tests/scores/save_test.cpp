@@ -61,7 +61,8 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     EXPECT_EQ(list_of(st()), list);
     EXPECT_EQ(file_keys(file), expected_keys(default_table(), key(), sim->services().now()));
     EXPECT_EQ(saves(), 2);  // section check first, then the table
-    EXPECT_FALSE(fs::exists(dir / "Plinkora.ini.tmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_TRUE(e.path() == file || e.path() == dir / "Plinkora.ini.lock") << e.path();
 }
 
 TEST_F(ScoresTest, ASecondLaunchOfAnUntouchedFileWritesNothing) {
@@ -234,15 +235,16 @@ TEST_F(ScoresTest, ATruncatedFileKeepsEveryCellThatIsWholeAndResetsTheRest) {
 TEST_F(ScoresTest, AFailedSaveLeavesTheOldTableAndTheGameGoesOn) {
     save_table(launch(), custom_table());
     const std::string before = slurp(file);
-    // Something in the temp file's place that cannot be opened for writing, even by root.
-    fs::create_directory(dir / "Plinkora.ini.tmp");
+    // Something in the save lock's place that cannot be opened for writing, even by root.
+    fs::remove(dir / "Plinkora.ini.lock");
+    fs::create_directory(dir / "Plinkora.ini.lock");
     const int saves_before = saves();
     st().g_HighScoreTable = default_table();
     SaveHighScore(game());
     EXPECT_EQ(saves(), saves_before);
     EXPECT_EQ(slurp(file), before);
     EXPECT_EQ(st().g_HighScoreTable, default_table());  // the game goes on with its table
-    fs::remove(dir / "Plinkora.ini.tmp");
+    fs::remove(dir / "Plinkora.ini.lock");
     launch();
     EXPECT_EQ(st().g_HighScoreTable, custom_table());
     EXPECT_EQ(saves(), 0);

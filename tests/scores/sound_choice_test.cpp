@@ -1,7 +1,10 @@
 // The player's sound choice in the settings file: its own section, written only when the
 // choice changes, kept across launches; a file without it means sound on.
 #include "game/sound_choice.hpp"
+#include "tests/relay_file_ops.hpp"
 #include "tests/scores/scores_fixture.hpp"
+
+#include <unistd.h>
 
 namespace plk::test {
 namespace {
@@ -90,6 +93,34 @@ TEST_F(SoundChoice, OnlyAStoredZeroIsOff) {
         EXPECT_EQ(game().per().soundonoff, flag) << "on=" << text;
         EXPECT_EQ(music_started(), flag == 1) << "on=" << text;
     }
+}
+
+// The choice is saved as the table is: not over a file that could not be read, and never outside
+// the save area.
+TEST_F(SoundChoice, ALaunchThatSavesNothingDoesNotStoreTheChoiceEither) {
+    struct Unreadable final : RelayFileOps {
+        ReadStatus read(const fs::path&, std::string& out, std::uintmax_t) override {
+            out.clear();
+            return ReadStatus::transient;
+        }
+    } unreadable;
+    boot();
+    const std::string before = slurp(file());
+    st().file_ops = &unreadable;
+    SaveInit(game());
+    ASSERT_TRUE(st().saves_off);
+    EXPECT_EQ(press_toggle(), 0);
+    EXPECT_EQ(game().per().soundonoff, 0);  // the choice holds for this launch
+    EXPECT_EQ(slurp(file()), before);
+
+    const fs::path relative = "plk-relative-save-dir-" + std::to_string(::getpid());
+    SimConfig config;
+    config.save_dir = relative;
+    sim = std::make_unique<Simulation>(std::move(config));
+    sim->step();
+    EXPECT_EQ(press_toggle(), 0);
+    EXPECT_FALSE(fs::exists(relative));
+    EXPECT_FALSE(fs::exists(relative / "Plinkora.ini"));
 }
 
 }  // namespace

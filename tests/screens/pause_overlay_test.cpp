@@ -1,5 +1,6 @@
 // The pause: what the opening press reaches, the overlay and its still, the three ways out,
 // sound on the overlay, the countdown held by a pause, and pausing when the window goes away.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,126 @@ TEST_F(Pause, ResumeAfterBackToTitleLeavesTheRunStoppedWithAWayOut) {
     t.sim.run(20);
     t.tap(main_x, main_y);
     EXPECT_GT(t.run_until_scene("room4", 40), 0);
+}
+
+// A field on which nothing moves and nothing leads away: no run going on or counting down, no
+// pause, no pause button, no end of a run, no change of scene on its way.
+bool stopped_without_way_out(Game& g) {
+    bool director = false;
+    for (const Entity* e : g.all()) {
+        switch (e->kind()) {
+            case Kind::controller: director = true; break;
+            case Kind::counter_controller:
+            case Kind::sys_pause:
+            case Kind::pause:
+            case Kind::explosion_g_o:
+            case Kind::game_over:
+            case Kind::fade_out: return false;
+            default: break;
+        }
+    }
+    return director && g.per().start == 0 && !g.scene_change_pending();
+}
+
+// Every mix of presses on the pause point (pause or resume), on back-to-title, and of Enter, a few
+// frames apart: none may leave the player on a stopped field with nothing that leads away.
+TEST(PauseSequences, NoMixOfPauseResumeBackToTitleAndEnterStrandsThePlayer) {
+    const std::string actions = "pme";
+    std::vector<std::string> sequences{""};
+    for (std::size_t length = 1, from = 0; length <= 6; ++length) {
+        const std::size_t to = sequences.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char a : actions) sequences.push_back(sequences[i] + a);
+        from = to;
+    }
+    int stranded = 0;
+    for (const std::string& seq : sequences) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(140);  // past the countdown: the run is on
+        for (char a : seq) {
+            if (a == 'p') s.tap(pause_x, pause_y);
+            if (a == 'm') s.tap(main_x, main_y);
+            if (a == 'e') {
+                s.sim.key(Key::enter);
+                s.sim.step();
+            }
+            s.sim.run(3);
+        }
+        s.sim.run(60);
+        if (s.game().scene_name() != "room5") continue;  // it left for the title
+        if (stopped_without_way_out(s.game()) && ++stranded <= 5)
+            ADD_FAILURE() << "stranded after '" << seq << "' (p pause point, m back-to-title, e Enter)";
+    }
+    EXPECT_EQ(stranded, 0);
+}
+
+// The way the player found it: back-to-title, resume before the change, pause again, Enter.
+TEST_F(Pause, EnterOnARunStoppedByBackToTitleLeavesTheOverlayStanding) {
+    start_run();
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    t.sim.run(2);
+    t.tap(pause_x, pause_y);  // resume before the main button's fade has ended
+    t.sim.run(20);
+    pause();
+    t.sim.run(20);
+    t.sim.key(Key::enter);
+    t.sim.step();
+    EXPECT_EQ(overlay_parts(), 5);
+    // Both ways out still lead on: resume, then pause and back-to-title.
+    t.tap(pause_x, pause_y);
+    EXPECT_TRUE(t.game().exists(Kind::pause));
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    EXPECT_GT(t.run_until_scene("room4", 40), 0);
+}
+
+// Enter takes the pause button away for the rest of the run; a lost window and the pause keys
+// must still pause it, counting down or playing, and the run must not go on unattended.
+TEST(PauseFocus, LosingTheWindowOrAPauseKeyAfterAnEnterResumeStillPausesTheRun) {
+    struct Way {
+        const char* name;
+        std::optional<InputEvent::Type> event;
+        Key key = Key::p;
+    };
+    const Way ways[] = {
+        {"focus lost", InputEvent::Type::focus_lost}, {"minimised", InputEvent::Type::minimized},
+        {"escape", std::nullopt, Key::escape},        {"space", std::nullopt, Key::space},
+        {"p", std::nullopt, Key::p},
+    };
+    for (const Way& way : ways) {
+        for (const bool counting_down : {true, false}) {
+            SCOPED_TRACE(testing::Message() << way.name << (counting_down ? " countdown" : " run"));
+            PagesSim s;
+            s.enter("room5");
+            s.sim.run(counting_down ? 30 : 140);
+            s.tap(pause_x, pause_y);
+            s.sim.run(5);
+            s.sim.key(Key::enter);
+            s.sim.step();
+            ASSERT_FALSE(s.game().exists(Kind::sys_pause));
+            ASSERT_FALSE(s.game().exists(Kind::pause));
+            s.sim.run(10);
+            if (way.event) s.sim.inject(platform_event(*way.event));
+            else s.sim.key(way.key);
+            s.sim.step();
+            EXPECT_EQ(s.game().count(Kind::sys_pause), 1);
+            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+            EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
+            const std::int64_t health = s.game().st.health;
+            const int start = s.per().start;
+            s.sim.run(180);
+            EXPECT_EQ(s.game().st.health, health);
+            EXPECT_EQ(s.per().start, start);
+            // The resume button brings the pause button back, as always.
+            s.tap(pause_x, pause_y);
+            EXPECT_FALSE(s.game().exists(Kind::sys_pause));
+            EXPECT_TRUE(s.game().exists(Kind::pause));
+        }
+    }
 }
 
 // However the pause ends, the still is freed and what was frozen goes on.

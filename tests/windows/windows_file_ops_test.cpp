@@ -1,5 +1,6 @@
 // The Windows store's own behaviour (run under Wine): a replace that another program holds up
-// is tried again for a bounded time, and the temp file is always a new file of its own.
+// is tried again for a bounded time, temp files are new files of their own, reads tell why they
+// failed, moving aside never replaces, and the save lock shuts other copies out.
 #include "runtime/windows_file_ops.hpp"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
 };
 
 TEST_F(WindowsStore, IsTheStoreThatSavesUseByDefault) {
-    EXPECT_NE(dynamic_cast<WindowsFileOps*>(&system_file_ops()), nullptr);
+    EXPECT_NE(dynamic_cast<WindowsFileOps*>(&default_file_ops()), nullptr);
     spit(file, old_table);
     SettingsFile f(file);
     f.write_string("hscore", "name10", "NEW");
@@ -110,69 +111,133 @@ TEST_F(WindowsStore, AReplaceHeldUpForGoodFailsAfterTheLastAttemptAndKeepsTheOld
 }
 
 TEST_F(WindowsStore, AFailureThatNoWaitingCuresIsNotRetried) {
-    spit(file, old_table);
     int waits = 0;
     WindowsFileOps ops({}, [&](unsigned) { ++waits; });
-    // The directory that should hold the file is gone: the replace fails at once.
-    const fs::path temp = dir / "new.tmp";
+    fs::path temp;
     int h = -1;
-    ASSERT_TRUE(ops.open_for_write(temp, h));
+    ASSERT_TRUE(ops.create_temp(file, temp, h));
     ASSERT_TRUE(ops.write(h, "[hscore]\nname10=NEW\n"));
     ASSERT_TRUE(ops.close(h));
+    // The directory that should hold the file is gone: the replace fails at once.
     EXPECT_FALSE(ops.rename(temp, dir / "missing" / "Plinkora.ini"));
     EXPECT_EQ(waits, 0);
+    ops.remove(temp);
 }
 
-TEST_F(WindowsStore, TheTempFileIsAlwaysANewFileOfItsOwn) {
+TEST_F(WindowsStore, EachTempFileIsANewFileOfItsOwnBesideTheTarget) {
     WindowsFileOps ops;
-    const fs::path temp = dir / "Plinkora.ini.tmp";
-    struct Case { const char* what; std::string before; };
-    const Case cases[] = {{"nothing there", ""}, {"a torn file from a crash", "[hscore]\nname10=TO"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!c.before.empty()) spit(temp, c.before);
-        int h = -1;
-        ASSERT_TRUE(ops.open_for_write(temp, h));
+    fs::path a, b;
+    int ha = -1, hb = -1;
+    ASSERT_TRUE(ops.create_temp(file, a, ha));
+    ASSERT_TRUE(ops.create_temp(file, b, hb));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.parent_path(), dir);
+    EXPECT_TRUE(a.filename().string().starts_with("Plinkora.ini.tmp-"));
+    // Open without sharing: no other save, scanner or sweep can touch it while it is written.
+    EXPECT_FALSE(::DeleteFileW(a.wstring().c_str()));
+    EXPECT_TRUE(ops.write(ha, "one"));
+    EXPECT_TRUE(ops.write(hb, "two"));
+    EXPECT_TRUE(ops.sync(ha));
+    EXPECT_TRUE(ops.close(ha));
+    EXPECT_TRUE(ops.close(hb));
+    EXPECT_EQ(slurp(a), "one");
+    EXPECT_EQ(slurp(b), "two");
+    ops.remove(a);
+    ops.remove(b);
+    EXPECT_TRUE(strays().empty());
+
+    // A crashed save's temp file goes at the next save once its process is gone; this
+    // process's own, and one whose process runs, stay.
+    const std::string own = std::to_string(::GetCurrentProcessId());
+    const fs::path dead = dir / "Plinkora.ini.tmp-4294967292-1", mine = dir / ("Plinkora.ini.tmp-" + own + "-99999");
+    spit(dead, "torn");
+    spit(mine, "mine");
+    fs::path c;
+    int hc = -1;
+    ASSERT_TRUE(ops.create_temp(file, c, hc));
+    EXPECT_TRUE(ops.close(hc));
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(mine));
+}
+
+TEST_F(WindowsStore, LinksWhereTheTempFilesGoAreNeverFollowed) {
+    const fs::path victim = dir / "victim";
+    spit(victim, "untouched");
+    const std::string own = std::to_string(::GetCurrentProcessId());
+    // Links at this process's next temp names, as many as a save tries and more.
+    for (int serial = 1; serial <= 400; ++serial) {
+        const fs::path link = dir / ("Plinkora.ini.tmp-" + own + "-" + std::to_string(serial));
+        if (!::CreateSymbolicLinkW(link.wstring().c_str(), victim.wstring().c_str(), 0x2 /* unprivileged */))
+            GTEST_SKIP() << "this system makes no symbolic links for an ordinary process";
+    }
+    WindowsFileOps ops;
+    fs::path temp;
+    int h = -1;
+    if (ops.create_temp(file, temp, h)) {
+        EXPECT_FALSE(fs::is_symlink(temp));
         EXPECT_TRUE(ops.write(h, "fresh"));
-        EXPECT_TRUE(ops.sync(h));
         EXPECT_TRUE(ops.close(h));
         EXPECT_EQ(slurp(temp), "fresh");
-        ops.remove(temp);
-        EXPECT_FALSE(fs::exists(temp));
     }
-
-    // While another program holds the old temp file open it can be neither removed nor reused:
-    // the save does not get a file to write, and so reports the failure.
-    spit(temp, "held");
-    {
-        Holder other(temp);
-        ASSERT_TRUE(other.holding());
-        int h = -1;
-        EXPECT_FALSE(ops.open_for_write(temp, h));
-    }
-    EXPECT_EQ(slurp(temp), "held");
-
-    // A read-only leftover is not written through either.
-    ASSERT_TRUE(::SetFileAttributesW(temp.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
-    int h = -1;
-    EXPECT_FALSE(ops.open_for_write(temp, h));
-    EXPECT_EQ(slurp(temp), "held");
-    ::SetFileAttributesW(temp.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(slurp(victim), "untouched");
 }
 
-TEST_F(WindowsStore, ALinkInTheTempFilesPlaceIsRemovedNotFollowed) {
-    const fs::path victim = dir / "victim", temp = dir / "Plinkora.ini.tmp";
-    spit(victim, "untouched");
-    if (!::CreateSymbolicLinkW(temp.wstring().c_str(), victim.wstring().c_str(), 0x2 /* unprivileged */))
-        GTEST_SKIP() << "this system makes no symbolic links for an ordinary process";
+TEST_F(WindowsStore, ReadsTellAbsentFromUnreadableFromPassing) {
     WindowsFileOps ops;
+    spit(file, old_table);
+    fs::create_directory(dir / "folder");
+    std::string out;
+    EXPECT_EQ(ops.read(file, out, 1 << 20), ReadStatus::ok);
+    EXPECT_EQ(out, old_table);
+    EXPECT_EQ(ops.read(file, out, old_table.size()), ReadStatus::ok);
+    EXPECT_EQ(ops.read(file, out, old_table.size() - 1), ReadStatus::too_large);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(ops.read(dir / "missing.ini", out, 1 << 20), ReadStatus::absent);
+    EXPECT_EQ(ops.read(dir / "missing" / "Plinkora.ini", out, 1 << 20), ReadStatus::absent);
+    EXPECT_EQ(ops.read(dir / "folder", out, 1 << 20), ReadStatus::unreadable);
+    {
+        Holder scanner(file);  // sharing nothing, not even reading
+        ASSERT_TRUE(scanner.holding());
+        EXPECT_EQ(ops.read(file, out, 1 << 20), ReadStatus::transient);
+    }
+    EXPECT_EQ(ops.read(file, out, 1 << 20), ReadStatus::ok);
+}
+
+TEST_F(WindowsStore, MovingAsideNeverReplacesAFile) {
+    WindowsFileOps ops;
+    const fs::path from = dir / "damaged", taken = dir / "taken", free = dir / "free";
+    spit(from, "damaged");
+    spit(taken, "other");
+    EXPECT_FALSE(ops.move_aside(from, taken));
+    EXPECT_EQ(slurp(from), "damaged");
+    EXPECT_EQ(slurp(taken), "other");
+    EXPECT_TRUE(ops.move_aside(from, free));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(slurp(free), "damaged");
+}
+
+TEST_F(WindowsStore, TheSaveLockShutsOutOthersUntilLetGo) {
+    WindowsFileOps ops;
+    fs::path lock_file = file;
+    lock_file += ".lock";
+    // Another copy of the game trying for the same lock, once, without waiting.
+    const auto other_gets_it = [&] {
+        const HANDLE h = ::CreateFileW(lock_file.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        OVERLAPPED whole{};
+        const bool got = ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole);
+        ::CloseHandle(h);
+        return got;
+    };
     int h = -1;
-    ASSERT_TRUE(ops.open_for_write(temp, h));
-    EXPECT_TRUE(ops.write(h, "fresh"));
-    EXPECT_TRUE(ops.close(h));
-    EXPECT_EQ(slurp(victim), "untouched");
-    EXPECT_FALSE(fs::is_symlink(temp));
-    EXPECT_EQ(slurp(temp), "fresh");
+    ASSERT_TRUE(ops.lock(file, h));
+    EXPECT_GE(h, 0);
+    EXPECT_FALSE(other_gets_it());
+    ops.unlock(h);
+    EXPECT_TRUE(other_gets_it());
+    ASSERT_TRUE(ops.lock(file, h));
+    ops.unlock(h);
 }
 
 }  // namespace
