@@ -28,17 +28,20 @@
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
+#include "runtime/sdl/score_client.hpp"
 #include "runtime/sdl/session.hpp"
 
 namespace {
 
 constexpr const char* usage =
     "usage: plinkora [--fullscreen] [--record FILE] [--replay FILE] [--frames N]\n"
-    "                [--help] [--version]\n"
+    "                [--score-server URL] [--help] [--version]\n"
     "  --fullscreen     start in desktop fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE    write the session's input as a script the simulator replays\n"
     "  --replay FILE    play a recorded script instead of live input\n"
-    "  --frames N       run N frames back to back, unpaced, then exit\n";
+    "  --frames N       run N frames back to back, unpaced, then exit\n"
+    "  --score-server URL  post finished runs to this score server (http://host:port), which\n"
+    "                   verifies them; the leaderboard button then shows its board\n";
 
 int bad(const std::string& message) {
     std::cerr << "plinkora: " << message << "\n";
@@ -47,7 +50,7 @@ int bad(const std::string& message) {
 
 struct Options {
     bool fullscreen = false;
-    std::string record, replay;
+    std::string record, replay, score_server;
     std::optional<std::uint64_t> frames;
 };
 
@@ -111,6 +114,30 @@ void finish_window(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// The way to a score server: the launch's posts, their queue in the settings file and the
+// worker that delivers them; the leaderboard button opens the server's board in the browser.
+struct ScoreLink {
+    ScoreLink(const plk::Settings& settings, std::uint64_t seed, plk::SdlServices& services)
+        : file(services.save_dir() / plk::save_name),
+          queue(file),
+          poster(plk::build_identity(settings), seed, std::string(plk::name_of(services.os())), launch_save(file)),
+          client(settings.score_server, queue) {
+        services.on_leaderboard_show = [this, &services, server = settings.score_server] {
+            services.open_url(plk::board_url(server, "desktop", poster.last_name()));
+        };
+    }
+    // The file as the launch finds it, less the queue: what the server's replay starts from.
+    static std::string launch_save(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return plk::without_section(text, plk::score_queue_section);
+    }
+    std::filesystem::path file;
+    plk::ScoreQueue queue;
+    plk::RunPoster poster;
+    plk::ScoreClient client;
+};
+
 std::uint64_t seed_from_clock() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) & 0x7fffffffffffULL;
 }
@@ -141,6 +168,8 @@ int main(int argc, char** argv) {
             if (!value(opt.record) || opt.record.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
             if (!value(opt.replay) || opt.replay.empty()) return bad("--replay needs a file");
+        } else if (a == "--score-server") {
+            if (!value(opt.score_server) || opt.score_server.empty()) return bad("--score-server needs an address");
         } else if (a == "--frames") {
             std::string v;
             std::uint64_t n = 0;
@@ -220,7 +249,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        const Settings settings = load_settings();
+        Settings settings = load_settings();
+        if (!opt.score_server.empty()) settings.score_server = opt.score_server;
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
         std::string no_save_area;
@@ -230,9 +260,20 @@ int main(int argc, char** argv) {
         SdlServices services(settings.game_id, save_area, !opt.replay.empty());
         services.dialog().set_panel(Sprite::spr_misc);  // the score card, in the game's style
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
+        // A replay is not a run of this player's: nothing of it is posted.
+        std::unique_ptr<ScoreLink> scores;
+        if (!settings.score_server.empty() && opt.replay.empty())
+            scores = std::make_unique<ScoreLink>(settings, seed, services);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
                         opt.replay.empty() ? nullptr : &script);
+        if (scores) {
+            session.set_recorder(&scores->poster.recorder());
+            session.on_frame = [&] { scores->client.poll(); };
+            services.on_run_finished = [&](std::string_view name, std::int64_t score) {
+                scores->client.submit(scores->poster.body(name, score, game->frame()));
+            };
+        }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {

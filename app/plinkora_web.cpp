@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -18,7 +21,9 @@
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
+#include "runtime/platform/score_service.hpp"
 #include "runtime/web/web_input.hpp"
+#include "runtime/web/web_score_transport.hpp"
 #include "runtime/web/web_services.hpp"
 
 EM_JS(void, plk_mount_save_area, (const char* dir),
@@ -30,6 +35,33 @@ namespace {
 // After a stall (a tab coming back, a slow device) at most this many frames run at once.
 constexpr int max_catch_up = 4;
 
+// The way to a score server when the page names one: the launch's posts, their queue in the
+// settings file (written back to IndexedDB with it) and fetch; the board button opens the
+// server's board page.
+struct ScoreLink {
+    ScoreLink(const Settings& settings, std::string server, std::uint64_t seed, WebServices& services)
+        : file(services.save_dir() / save_name),
+          queue(file),
+          poster(build_identity(settings), seed, std::string(name_of(services.os())), launch_save(file)),
+          transport(server),
+          delivery(queue, transport) {
+        const bool phone = services.os() == Os::android || services.os() == Os::ios;
+        services.on_leaderboard_show = [this, &services, server, phone] {
+            services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
+        };
+    }
+    static std::string launch_save(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return without_section(text, score_queue_section);
+    }
+    std::filesystem::path file;
+    ScoreQueue queue;
+    RunPoster poster;
+    WebScoreTransport transport;
+    ScoreDelivery delivery;
+};
+
 struct WebGame {
     WebCanvas canvas;
     WebAudio audio;
@@ -37,6 +69,7 @@ struct WebGame {
     WebInput input;
     std::unique_ptr<Game> game;
     std::unique_ptr<FrameClock> clock;
+    std::unique_ptr<ScoreLink> scores;
     double last_ms = 0;
     std::string state_json;
 
@@ -48,7 +81,14 @@ struct WebGame {
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
+        if (scores) scores->poster.recorder().add(game->frame(), events);
         game->step(events);
+        if (scores) {
+            const std::size_t waiting = scores->queue.pending().size();
+            scores->delivery.poll();
+            // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
+            if (scores->queue.pending().size() != waiting) services.saved();
+        }
     }
 
     void tick() {
@@ -87,7 +127,15 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
+    const std::uint64_t seed = launch_seed();
+    if (const std::string server = WebServices::score_server(); !server.empty()) {
+        app->scores = std::make_unique<ScoreLink>(settings, server, seed, app->services);
+        app->services.on_run_finished = [](std::string_view name, std::int64_t score) {
+            app->scores->delivery.submit(app->scores->poster.body(name, score, app->game->frame()));
+            app->services.saved();  // the queue is in the save area too
+        };
+    }
+    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();

@@ -26,6 +26,7 @@ Simulation::Simulation(SimConfig config)
       image_canvas_(std::move(config_.image_canvas)),
       canvas_(image_canvas_.get(), config_.keep_draws),
       services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {
+    services_.set_score_server(!config_.settings.score_server.empty());
     services_.echo_notices = config_.echo_notices;
     const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
     game_ = launch_game(Platform{canvas_, audio_, services_}, seed, config_.settings);

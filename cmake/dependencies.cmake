@@ -19,11 +19,19 @@ if(PLINKORA_DESKTOP)
     # Windows finds the faces for what the game's face lacks in its own Fonts folder.
     find_package(SDL2_mixer REQUIRED)
     set(SDL2_MIXER_LIBRARIES SDL2_mixer::SDL2_mixer)
+    # cpp-httplib as its header alone, from Debian's source of the version the Linux build uses.
+    find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+    add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
+    target_include_directories(PkgConfig::HTTPLIB INTERFACE ${HTTPLIB_INCLUDE_DIR})
+    target_link_libraries(PkgConfig::HTTPLIB INTERFACE ws2_32)
   else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
     # The system's faces for the characters of names that the game's face lacks.
     pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
+    # Posting finished runs to a score server (Debian builds cpp-httplib as a library whose flags
+    # must match the ones it was built with).
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   endif()
 endif()
 

@@ -38,6 +38,13 @@ if(EMSCRIPTEN)
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     -sEXIT_RUNTIME=0)
   set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_GLUE})
+
+  # The simulator as WebAssembly under node, reading and writing the host's files: the same
+  # script through the browser's code and the native one must give the same trace, which is
+  # what lets the native score server verify the runs of web players.
+  target_link_options(plinkora-sim PRIVATE
+    -sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1
+    -sWASM_ASYNC_COMPILATION=0)
   return()
 endif()
 

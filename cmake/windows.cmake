@@ -50,6 +50,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${PLK_ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_LICENSE} ${PLK_STAGE}/share/plinkora/fonts/Comfortaa-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2/LICENSE.txt ${PLK_STAGE}/licenses/SDL2-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2_mixer/LICENSE.txt ${PLK_STAGE}/licenses/SDL2_mixer-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/cpp-httplib/LICENSE.txt ${PLK_STAGE}/licenses/cpp-httplib-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/windows/README.txt ${PLK_STAGE}/README.txt
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${PLK_ZIP_NAME}.zip --format=zip Plinkora

@@ -30,6 +30,13 @@ public:
     virtual void leaderboard_sign_in() = 0;
     virtual void leaderboard_show() = 0;
     virtual void leaderboard_post(std::string_view board, std::int64_t score) = 0;
+    // Told on every system when a finished run's score has its final name: after the name
+    // entry of a qualifying run, at the hand-over of one that did not qualify. A backend with a
+    // score server sends the run there; the others ignore it.
+    virtual void run_finished(std::string_view name, std::int64_t score) {
+        (void)name;
+        (void)score;
+    }
 
     virtual void ads_init(std::string_view unit) = 0;
     virtual void ads_load() = 0;

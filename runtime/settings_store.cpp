@@ -391,6 +391,13 @@ void SettingsFile::write_string(std::string_view section, std::string_view key, 
     dirty_ = true;
 }
 
+void SettingsFile::clear_section(std::string_view section) {
+    const auto s = sections_.find(section);
+    if (s == sections_.end()) return;
+    sections_.erase(s);
+    dirty_ = true;
+}
+
 bool SettingsFile::close() {
     if (!dirty_) return true;
     std::string bytes;

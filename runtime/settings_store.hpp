@@ -100,6 +100,8 @@ public:
     bool has(std::string_view section, std::string_view key) const;
     void write_real(std::string_view section, std::string_view key, double value);
     void write_string(std::string_view section, std::string_view key, std::string_view value);
+    // Removes a whole section (nothing when it is not there).
+    void clear_section(std::string_view section);
 
     // Writes the file out if anything was written since it was opened; true on success or when
     // there was nothing to write. A value too long for its line to be read back fails the save

@@ -51,6 +51,8 @@ void HighScore::on_create() {
     Services& services = engine().services();
     per().choose_action = SceneCode::title;
     const Os os = services.os();
+    if (s.g_HighScoreShowInsert == HighScoreMode::not_qualified)
+        services.run_finished(s.g_DefaultHSName, s.score);
     if (is_phone(os)) {
         if (s.g_HighScoreShowInsert != HighScoreMode::show) {
             if (os == Os::android && services.leaderboard_signed_in())
@@ -106,6 +108,7 @@ void HighScore::make_entry() {
     set_rows(s.g_HighScoreTable, list);
     s.g_DefaultHSName = s.g_InputName;
     SaveHighScore(game());
+    engine().services().run_finished(s.g_InputName, s.score);
     engine().remove(*this);
     s.g_HighScoreShowInsert = HighScoreMode::show;
 }

@@ -13,6 +13,9 @@ PLK_PACKAGES=(
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop
+  # plinkora-server: HTTP, JSON, its SQLite store, its PostgreSQL store, and the postgresql
+  # server whose initdb/pg_ctl the store tests use for a private cluster of their own
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
 )
 
 # Installs those of the given packages that are not installed yet.

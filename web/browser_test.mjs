@@ -1,14 +1,16 @@
 // The browser test of the web build: headless Chromium loads build-web/ from a local server,
 // plays a run with touch taps, checks what the page reports through window.plinkora.state(),
 // and checks that the high-score table survives a reload.
-//   node web/browser_test.mjs BUILD_DIR CHROMIUM
+//   node web/browser_test.mjs BUILD_DIR CHROMIUM [SCORE_SERVER]
+// With a score server, the desktop run's page names it; the run must appear on its board after
+// verification, and the same post with a forged score must be refused.
 // Screenshots go to BUILD_DIR/screenshots/. Exit status 0 when every check passed.
 import { createServer } from 'node:http';
 import { readFile, mkdir } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
-const [buildDir, browserPath] = process.argv.slice(2);
+const [buildDir, browserPath, scoreServer] = process.argv.slice(2);
 if (!buildDir || !browserPath) {
   console.error('usage: node browser_test.mjs BUILD_DIR CHROMIUM');
   process.exit(2);
@@ -116,7 +118,9 @@ async function desktopRun(browser) {
   const context = await browser.newContext({ viewport: { width: 480, height: 800 }, hasTouch: true });
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no script error on the page', e.message));
-  await page.goto(await baseUrl);
+  const posts = [];
+  page.on('request', (r) => { if (r.method() === 'POST' && r.url().endsWith('/api/runs')) posts.push(r.postData()); });
+  await page.goto((await baseUrl) + (scoreServer ? '?score_server=' + encodeURIComponent(scoreServer) : ''));
 
   check((await page.title()) === 'Plinkora', 'the page is titled Plinkora');
   let s = await titleAndRun(page, 'desktop');
@@ -191,6 +195,7 @@ async function desktopRun(browser) {
   s = await until(page, (t) => t.saves > savesBefore && t.table.some((r) => r[0] === name), SCENE_WAIT_MS);
   const row = s.table.find((r) => r[0] === name);
   check(!!row && Number(row[1]) === s.score, 'the name goes into the table and is saved', s.table);
+  if (scoreServer) await checkServerBoard(name, s.score, posts);
 
   await page.reload();
   s = await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
@@ -207,6 +212,27 @@ async function desktopRun(browser) {
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
   check(s && s.soundonoff === 0, 'the sound choice survives a reload', s && s.soundonoff);
 
+  if (scoreServer) {
+    // With a score server named, the leaderboard button opens its board page in a new tab.
+    const popup = context.waitForEvent('page', { timeout: SCENE_WAIT_MS }).catch(() => null);
+    await tap(page, s, 400, 740);
+    const tab = await popup;
+    check(!!tab && tab.url().startsWith(scoreServer + '/?mode=desktop'),
+      'with a score server the leaderboard button opens its board', tab && tab.url());
+    if (tab) {
+      await tab.waitForLoadState();
+      await tab.waitForFunction(() => document.getElementById('state').textContent === '', null, { timeout: SCENE_WAIT_MS })
+        .catch(() => null);
+      const rows = await tab.locator('#board li').count();
+      check(rows === 1, 'the board page lists the verified run', rows);
+      await tab.screenshot({ path: join(shots, 'score-board.png') });
+      await tab.close();
+    }
+    // The same page with no server named, for the path without a leaderboard service.
+    await page.goto(await baseUrl);
+    s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
+  }
+
   // With no leaderboard service the title's leaderboard button shows the game's own table.
   await tap(page, s, 400, 740);
   s = await until(page, (t) => t.scene === 'hiscore_room' && t.frame > 0, SCENE_WAIT_MS);
@@ -215,6 +241,28 @@ async function desktopRun(browser) {
     await page.screenshot({ path: join(shots, 'desktop-hiscore-names.png') });
   }
   await context.close();
+}
+
+// The web run reached the score server, which replayed it and put it on its board; the same
+// post with one point more is refused and changes nothing.
+async function checkServerBoard(name, score, posts) {
+  const deadline = Date.now() + SCENE_WAIT_MS;
+  let board = null;
+  while (Date.now() < deadline) {
+    board = await fetch(scoreServer + '/api/top?mode=desktop').then((r) => r.json()).catch(() => null);
+    if (board && board.entries && board.entries.some((e) => e.name === name)) break;
+    await new Promise((ok) => setTimeout(ok, 200));
+  }
+  const entry = board && board.entries && board.entries.find((e) => e.name === name);
+  check(!!entry && entry.score === score, 'the web run appears on the score server after verification', board);
+  if (!check(posts.length > 0, 'the page posted its run to the score server', posts.length)) return;
+  const forged = JSON.parse(posts[posts.length - 1]);
+  forged.score += 1;
+  const res = await fetch(scoreServer + '/api/runs', { method: 'POST', body: JSON.stringify(forged) });
+  const answer = await res.json().catch(() => null);
+  check(res.status === 422 && answer && answer.error === 'score_mismatch', 'a forged web run is refused', { status: res.status, answer });
+  const after = await fetch(scoreServer + '/api/top?mode=desktop').then((r) => r.json());
+  check(after.entries.length === board.entries.length, 'the refused run is not stored', after.entries);
 }
 
 async function phoneRun(browser) {

@@ -479,6 +479,29 @@ PLK.services = {
   },
 };
 
+// Posts of finished runs to the score server the page names (`?score_server=http://host:port`
+// or PLINKORA_SCORE_SERVER set by the page); the game polls each post's status once a frame.
+PLK.scores = {
+  statuses: {},
+  server: function () {
+    var named = new URLSearchParams(location.search).get('score_server') || window.PLINKORA_SCORE_SERVER || '';
+    return String(named).replace(/\/+$/, '');
+  },
+  post: function (id, server, body) {
+    var self = this;
+    self.statuses[id] = -1;
+    fetch(server + '/api/runs', { method: 'POST', body: body, headers: { 'Content-Type': 'application/json' } })
+      .then(function (res) { self.statuses[id] = res.status; })
+      .catch(function () { self.statuses[id] = 0; });
+  },
+  take: function (id) {
+    var s = this.statuses[id];
+    if (s === undefined) return 0;
+    if (s >= 0) delete this.statuses[id];
+    return s;
+  },
+};
+
 // For tests and for curious players: read-only views of the running game.
 window.plinkora = {
   state: function () {

@@ -41,10 +41,22 @@ Settings load_settings(const std::string& override_file) {
         else if (key == "board_ios") s.board_ios = value;
         else if (key == "credit_main") s.credit_main = value;
         else if (key == "credit_additional") s.credit_additional = value;
+        else if (key == "score_server") s.score_server = value;
     }
     if (s.scene_speed <= 0) s.scene_speed = 60;
     if (s.game_id < 0) s.game_id = Settings{}.game_id;
     return s;
+}
+
+std::string build_identity(const Settings& s) {
+    // A digest rather than the values themselves: the game identifier keys the save file.
+    std::uint64_t h = 14695981039346656037ull;
+    const std::string key = std::to_string(s.scene_speed) + "/" + std::to_string(s.game_id);
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (int i = 60; i >= 0; i -= 4) hex.push_back(digits[(h >> i) & 15]);
+    return std::string("plinkora-") + PLINKORA_VERSION + "-" + hex.substr(0, 12);
 }
 
 }  // namespace plk

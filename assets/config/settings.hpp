@@ -14,7 +14,14 @@ struct Settings {
     std::string board_ios = "plinkora.ios.best";
     std::string credit_main = "PLINKORA TEAM";
     std::string credit_additional = "CONTRIBUTORS";
+    // The score server that verifies and ranks finished runs ("http://host:port"); empty: none,
+    // and the game behaves as it would without one.
+    std::string score_server;
 };
+
+// What a score server compares to know it replays a run with the code and settings that made
+// it: the version and every setting that changes how a run plays or what the save file holds.
+std::string build_identity(const Settings&);
 
 // The defaults, overridden by `key = value` lines of a settings file when one is given.
 Settings load_settings(const std::string& override_file = {});

@@ -24,6 +24,13 @@ void FakeServices::leaderboard_post(std::string_view board, std::int64_t score) 
     log("{\"op\":\"post\",\"board\":" + json::quote(board) + ",\"score\":" + std::to_string(score) + "}");
 }
 
+void FakeServices::run_finished(std::string_view name, std::int64_t score) {
+    finished_.push_back({std::string(name), score});
+    if (score_server_)
+        log("{\"op\":\"post\",\"board\":\"score_server\",\"name\":" + json::quote(name) +
+            ",\"score\":" + std::to_string(score) + "}");
+}
+
 void FakeServices::ads_init(std::string_view unit) {
     log("{\"op\":\"ads_init\",\"unit\":" + json::quote(unit) + "}");
 }

@@ -33,6 +33,16 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    void run_finished(std::string_view name, std::int64_t score) override;
+
+    struct FinishedRun {
+        std::string name;
+        std::int64_t score = 0;
+    };
+    // Every run the game reported finished, in order.
+    const std::vector<FinishedRun>& finished_runs() const { return finished_; }
+    // With a score server named, each finished run shows in the trace as the post it would be.
+    void set_score_server(bool named) { score_server_ = named; }
     // Kept for tests; the simulator also prints them (echo_notices).
     void notice(std::string_view text) override;
     const std::vector<std::string>& notices() const { return notices_; }
@@ -54,6 +64,8 @@ private:
     std::int64_t game_id_;
     int last_dialog_ = 0;
     bool double_click_ = true;
+    bool score_server_ = false;
+    std::vector<FinishedRun> finished_;
     std::vector<std::string> notices_;
 };
 

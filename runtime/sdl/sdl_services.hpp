@@ -2,6 +2,7 @@
 // Platform services of the desktop game: identity, clock, the per-user save area, the browser
 // and the in-game name dialog. Desktop systems have no ads, and Linux no leaderboard service.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "runtime/input.hpp"
@@ -33,16 +34,26 @@ public:
     int dialog_request(std::string_view prompt, std::string_view default_text) override;
     bool leaderboard_signed_in() const override { return false; }
     void leaderboard_sign_in() override {}
-    void leaderboard_show() override {}
+    void leaderboard_show() override {
+        if (on_leaderboard_show) on_leaderboard_show();
+    }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}
     void ads_show() override {}
     // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
-    bool has_leaderboard() const override { return false; }
+    // The score server's board, when one is named.
+    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
+    void run_finished(std::string_view name, std::int64_t score) override {
+        if (on_run_finished) on_run_finished(name, score);
+    }
+
+    // Set when a score server is named: where finished runs go and what the board button shows.
+    std::function<void(std::string_view name, std::int64_t score)> on_run_finished;
+    std::function<void()> on_leaderboard_show;
 
     NameDialog& dialog() { return dialog_; }
     // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.

@@ -40,7 +40,9 @@ void Session::step() {
         for (const InputEvent& e : events) *record_ << script_line(engine_.frame(), e) << '\n';
         record_->flush();
     }
+    if (recorder_) recorder_->add(engine_.frame(), events);
     engine_.step(events);
+    if (on_frame) on_frame();
 }
 
 }  // namespace plk

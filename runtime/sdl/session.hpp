@@ -3,11 +3,13 @@
 // recorded script's events for the frame, and optionally records what each frame consumed in
 // the simulator's script format (seed first), so a desktop session replays headless.
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
 #include "runtime/engine.hpp"
 #include "runtime/platform/script.hpp"
+#include "runtime/platform/run_record.hpp"
 
 namespace plk {
 
@@ -26,6 +28,10 @@ public:
     // of them, so it always arrives in a frame after its request.
     void step();
     bool replaying() const { return replay_ != nullptr; }
+    // Every frame's events also go here (the input of the runs posted to a score server).
+    void set_recorder(RunRecorder* r) { recorder_ = r; }
+    // Runs after each frame (the score server's deliveries are looked after there).
+    std::function<void()> on_frame;
 
 private:
     Engine& engine_;
@@ -33,6 +39,7 @@ private:
     std::ostream* record_;
     const Script* replay_;
     std::vector<InputEvent> pending_;
+    RunRecorder* recorder_ = nullptr;
 };
 
 }  // namespace plk

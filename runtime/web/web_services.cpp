@@ -23,6 +23,7 @@ EM_JS(int, plk_dialog_answer_id, (int* ok), { return PLK.dialog.peek(ok); });
 EM_JS(char*, plk_dialog_answer_text, (), { return PLK.cString(PLK.dialog.take()); });
 EM_JS(void, plk_open_url, (const char* url), { PLK.services.openUrl(UTF8ToString(url)); });
 EM_JS(void, plk_sync_out, (), { PLK.services.syncOut(); });
+EM_JS(char*, plk_score_server, (), { return PLK.cString(PLK.scores.server()); });
 
 namespace plk {
 namespace {
@@ -67,5 +68,10 @@ void WebServices::open_url(std::string_view url) {
 }
 
 void WebServices::saved() { plk_sync_out(); }
+
+std::string WebServices::score_server() {
+    std::string s = take_c_string(plk_score_server());
+    return s.starts_with("https://") || s.starts_with("http://") ? s : std::string();
+}
 
 }  // namespace plk

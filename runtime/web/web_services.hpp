@@ -2,6 +2,7 @@
 // Platform services in a browser: identity from the user agent, the clock, the name dialog
 // as an HTML text field over the canvas (so that a phone shows its keyboard), the store page
 // in a new tab, and the save area in IndexedDB. Leaderboards and ads do not exist here.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,11 @@ public:
 
     bool leaderboard_signed_in() const override { return false; }
     void leaderboard_sign_in() override {}
-    void leaderboard_show() override {}
-    bool has_leaderboard() const override { return false; }
+    void leaderboard_show() override {
+        if (on_leaderboard_show) on_leaderboard_show();
+    }
+    // The score server's board, when the page names one.
+    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}
@@ -38,6 +42,16 @@ public:
     void set_double_click_emulation(bool) override {}
     // Writes the save area back to IndexedDB.
     void saved() override;
+    void run_finished(std::string_view name, std::int64_t score) override {
+        if (on_run_finished) on_run_finished(name, score);
+    }
+
+    // Set when the page names a score server: where finished runs go and what the board
+    // button shows.
+    std::function<void(std::string_view name, std::int64_t score)> on_run_finished;
+    std::function<void()> on_leaderboard_show;
+    // The score server the page names (its `score_server` parameter); empty: none.
+    static std::string score_server();
 
     // The dialog's answer, once the player gave one; taken once.
     std::optional<DialogAnswer> take_answer();

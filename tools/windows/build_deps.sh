@@ -15,12 +15,12 @@ jobs=${PLK_JOBS:-8}
 
 # The stamp holds the source versions and this script's own text, so a new version or a
 # changed option list builds again.
-want=$(dpkg-query -W -f '${source:Version} ' libsdl2-dev libsdl2-mixer-dev googletest; sha256sum "$0" "$toolchain" | cut -c1-16)
+want=$(dpkg-query -W -f '${source:Version} ' libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev googletest; sha256sum "$0" "$toolchain" | cut -c1-16)
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$want" ]; then
   exit 0
 fi
 
-"$here/fetch_sources.sh" "$deps/src" libsdl2-dev libsdl2-mixer-dev
+"$here/fetch_sources.sh" "$deps/src" libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev
 src_of() {  # the unpacked tree of a binary package's source
   local v; v=$(dpkg-query -W -f '${source:Version}' "$1"); v=${v#*:}; v=${v%-*}
   echo "$deps/src/$(dpkg-query -W -f '${source:Package}' "$1")-$v"
@@ -45,6 +45,13 @@ cmake -S "$(src_of libsdl2-mixer-dev)" -B "$deps/build/sdl2_mixer" "${cross[@]}"
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=OFF >/dev/null
 cmake --build "$deps/build/sdl2_mixer" -j"$jobs" >/dev/null
 cmake --install "$deps/build/sdl2_mixer" >/dev/null
+
+# cpp-httplib is one header upstream (Debian builds it as a library for Linux); the score client
+# compiles it in.
+mkdir -p "$prefix/include"
+cp "$(src_of libcpp-httplib-dev)/httplib.h" "$prefix/include/"
+mkdir -p "$prefix/share/licenses/cpp-httplib"
+cp "$(src_of libcpp-httplib-dev)/LICENSE" "$prefix/share/licenses/cpp-httplib/LICENSE.txt"
 
 # GoogleTest for the Windows test suites, static like the Linux one.
 cmake -S /usr/src/googletest -B "$deps/build/googletest" "${cross[@]}" \

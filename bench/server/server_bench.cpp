@@ -1,0 +1,147 @@
+// Figures of the score server (never part of the tests):
+//   plinkora-server-bench verify [--runs N]
+//       replays N made runs in-process on one thread: verifications and frames per CPU second
+//   plinkora-server-bench load --port P [--submissions N] [--connections C] [--forged-every K]
+//       sends N distinct made runs (every K-th forged by one point) to a running server on
+//       127.0.0.1 from C connections at once: counts by answer, latency percentiles
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/run_maker.hpp"
+#include "server/verifier.hpp"
+
+namespace {
+
+using namespace plk;
+using namespace plk::server;
+
+double cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Distinct runs of varied length and score, made on several threads.
+std::vector<RunPost> make_runs(int count, int threads) {
+    std::vector<RunPost> runs(static_cast<std::size_t>(count));
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i; (i = next++) < count;) {
+                RunPlan plan;
+                plan.seed = 1000 + static_cast<std::uint64_t>(i);
+                plan.play_frames = 200 + (i * 37) % 700;
+                plan.name = "P";
+                plan.name += std::to_string(i);
+                MadeRun made = make_run(plan);
+                if (!made.ok) {
+                    std::cerr << "run " << i << " did not end\n";
+                    std::exit(1);
+                }
+                runs[static_cast<std::size_t>(i)] = std::move(made.post);
+            }
+        });
+    for (auto& t : pool) t.join();
+    return runs;
+}
+
+int verify_bench(int count) {
+    const std::vector<RunPost> runs = make_runs(count, 8);
+    const Verifier verifier(Settings{}, Limits{});
+    std::vector<std::string> bodies;
+    std::uint64_t frames = 0;
+    for (const RunPost& r : runs) {
+        bodies.push_back(run_post_json(r));
+        frames += r.frames;
+    }
+    int accepted = 0;
+    const double start = cpu_seconds();
+    for (const std::string& body : bodies) accepted += verifier.verify(body).verdict == Verdict::accepted;
+    const double spent = cpu_seconds() - start;
+    std::printf("verify: %d runs (%d accepted), %llu frames, mean %.0f frames a run, %.3f CPU s\n", count, accepted,
+                static_cast<unsigned long long>(frames), static_cast<double>(frames) / count, spent);
+    std::printf("verify: %.1f verifications per CPU second, %.0f replayed frames per CPU second\n", count / spent,
+                static_cast<double>(frames) / spent);
+    std::printf("verify: a 10,800-frame run at this rate: %.1f verifications per CPU second\n",
+                static_cast<double>(frames) / spent / 10800.0);
+    return accepted == count ? 0 : 1;
+}
+
+int load_bench(int port, int submissions, int connections, int forged_every) {
+    std::cerr << "making " << submissions << " runs...\n";
+    std::vector<RunPost> runs = make_runs(submissions, 8);
+    std::vector<std::string> bodies;
+    bodies.reserve(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (forged_every > 0 && i % static_cast<std::size_t>(forged_every) == 0) runs[i].score += 1;
+        bodies.push_back(run_post_json(runs[i]));
+    }
+    std::vector<double> latency_ms(bodies.size());
+    std::vector<int> status(bodies.size());
+    std::atomic<std::size_t> next{0};
+    std::cerr << "sending...\n";
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (int c = 0; c < connections; ++c)
+        pool.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            client.set_read_timeout(60, 0);
+            for (std::size_t i; (i = next++) < bodies.size();) {
+                const auto t0 = std::chrono::steady_clock::now();
+                const auto res = client.Post("/api/runs", bodies[i], "application/json");
+                latency_ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                status[i] = res ? res->status : -1;
+            }
+        });
+    for (auto& t : pool) t.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::map<int, int> by_status;
+    for (const int s : status) ++by_status[s];
+    std::sort(latency_ms.begin(), latency_ms.end());
+    const auto pct = [&](double p) { return latency_ms[static_cast<std::size_t>(p * (latency_ms.size() - 1))]; };
+    std::printf("load: %zu submissions from %d connections in %.2f s: %.0f a second\n", bodies.size(), connections, wall,
+                static_cast<double>(bodies.size()) / wall);
+    for (const auto& [s, n] : by_status)
+        std::printf("load: status %d (%s): %d\n", s,
+                    s == 201 ? "stored" : s == 200 ? "duplicate" : s == 422 ? "refused" : s == 429 ? "rate limited" : "other", n);
+    std::printf("load: latency ms p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.9), pct(0.99),
+                latency_ms.back());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string a = argv[i];
+        const int v = std::atoi(argv[i + 1]);
+        if (a == "--runs") runs = v;
+        else if (a == "--port") port = v;
+        else if (a == "--submissions") submissions = v;
+        else if (a == "--connections") connections = v;
+        else if (a == "--forged-every") forged_every = v;
+    }
+    if (what == "verify" && runs > 0) return verify_bench(runs);
+    if (what == "load" && port > 0 && submissions > 0 && connections > 0)
+        return load_bench(port, submissions, connections, forged_every);
+    std::cerr << "usage: plinkora-server-bench verify [--runs N] | load --port P [--submissions N] "
+                 "[--connections C] [--forged-every K]\n";
+    return 2;
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The leaderboard page the game opens: the top 100 of a board and the player's own rank, drawn
+// in the game's look (the sea, glossy bubbles, the rounded face). It reads the server's own
+// JSON and writes every outside text as text, never as markup.
+#include <string_view>
+
+namespace plk::server {
+
+extern const std::string_view board_page_html;
+
+}  // namespace plk::server

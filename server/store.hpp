@@ -1,0 +1,47 @@
+#pragma once
+// Where verified runs are kept: SQLite in one file by default, PostgreSQL for a deployment
+// that puts several verifiers in front of one database. Every statement is prepared once and
+// takes outside values only as bound parameters.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plk::server {
+
+struct Entry {
+    std::string run_id;
+    std::string mode;
+    std::string name;
+    std::int64_t score = 0;
+    std::string build;
+    std::uint64_t frames = 0;
+};
+
+struct Ranked {
+    std::int64_t rank = 0;  // 1 for the best; equal scores share a rank
+    std::string name;
+    std::int64_t score = 0;
+};
+
+enum class AddResult { stored, duplicate, failed };
+
+class ScoreStore {
+public:
+    virtual ~ScoreStore() = default;
+    // Safe to call from several threads at once.
+    virtual AddResult add(const Entry&) = 0;
+    virtual std::vector<Ranked> top(const std::string& mode, int limit) = 0;
+    // The player's best entry on the board and its rank; none when the name has no entry.
+    virtual std::optional<Ranked> rank(const std::string& mode, const std::string& name) = 0;
+    virtual std::int64_t count() = 0;
+};
+
+// Empty pointer and `error` set when the database cannot be opened or prepared.
+std::unique_ptr<ScoreStore> open_sqlite_store(const std::string& path, std::string& error);
+// `conninfo` is libpq's connection string; it may hold a password, so it comes from the
+// environment or a file, never from the command line, and is never printed.
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& conninfo, int connections, std::string& error);
+
+}  // namespace plk::server
