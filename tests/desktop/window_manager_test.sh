@@ -5,23 +5,27 @@
 #   window_manager_test.sh GAME DESKTOP_FILE
 set -euo pipefail
 game=$1 desktop_file=$2
-if [ -z "${PLK_WM_DISPLAY_READY:-}" ]; then
-  exec env PLK_WM_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
-
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Waits (up to a minute, for a loaded machine) until the command succeeds.
 wait_for() { for _ in $(seq 600); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
 
+# A display of its own: Xvfb picks a free number itself and writes it once it is ready, so
+# displays started side by side by other tests can never collide.
+scratch=$(mktemp -d)
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$scratch/display" 2>/dev/null & xvfb=$!
+pids=$xvfb
+trap 'kill $pids 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
+wait_for test -s "$scratch/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$scratch/display")"
+
 openbox --sm-disable >/dev/null 2>&1 & wm=$!
-pids=$wm
-trap 'kill $pids 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+pids="$wm $xvfb"
 wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
 
 class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
 [ -n "$class" ] || fail "no StartupWMClass in $desktop_file"
 SDL_AUDIODRIVER=dummy "$game" & game_pid=$!
-pids="$game_pid $wm"
+pids="$game_pid $wm $xvfb"
 pattern="^${class//./\\.}\$"
 wait_for sh -c "xdotool search --classname '$pattern' | grep -q ." || fail "no window of class $class"
 wid=$(xdotool search --classname "$pattern" | sed -n 1p)
