@@ -80,7 +80,7 @@ struct WebGame {
     }
 
     void frame(std::vector<InputEvent> events) {
-        audio.collect_ended();
+        audio.update();
         if (scores) scores->poster.recorder().add(game->frame(), events);
         game->step(events);
         if (scores) {

@@ -56,6 +56,7 @@ if(PLINKORA_TESTS)
     add_executable(test_web ${PLK_WEB_TEST_SRC}
       ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
+      ${CMAKE_SOURCE_DIR}/runtime/web/music_feed.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
     target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
     if(CMAKE_CROSSCOMPILING)

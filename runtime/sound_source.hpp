@@ -32,6 +32,9 @@ public:
     virtual void restart() = 0;
     // The next `frames` frames, interleaved stereo. Allocates nothing: safe on the audio thread.
     virtual void render(std::int16_t* out, int frames) = 0;
+    // Makes the next `frames` frames unscaled and returns their loudest sample: a pass measured
+    // a slice at a time, where there is no time to make it at once.
+    virtual float loudest(int frames) = 0;
 };
 
 class SoundSource {
@@ -46,6 +49,8 @@ public:
     // For a sound made as it plays: the gain of its stream, found by making one whole pass;
     // 0 when `stop` turns true first.
     virtual float stream_scale(Sound, const std::atomic<bool>* stop) const = 0;
+    // The same for a pass measured otherwise, whose loudest unscaled sample is `loudest`.
+    virtual float stream_scale_for(Sound, float loudest) const = 0;
     virtual std::unique_ptr<SoundStream> open_stream(Sound, float scale) const = 0;
     // Frames of one pass of the stream.
     virtual int stream_frames(Sound) const = 0;

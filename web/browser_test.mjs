@@ -5,10 +5,10 @@
 // With a score server, the desktop run's page names it; the run must appear on its board after
 // verification, and the same post with a forged score must be refused.
 // Screenshots go to BUILD_DIR/screenshots/. Exit status 0 when every check passed.
-import { createServer } from 'node:http';
-import { readFile, mkdir } from 'node:fs/promises';
-import { extname, join, normalize, resolve } from 'node:path';
+import { mkdir } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serve } from './static_server.mjs';
 
 const [buildDir, browserPath, scoreServer] = process.argv.slice(2);
 if (!buildDir || !browserPath) {
@@ -26,31 +26,6 @@ const BUBBLES = new Set(['bubble', 'orange_bubble', 'blue_bubble', 'yellow_bubbl
 const PHONE_UA =
   'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/126.0.0.0 Mobile Safari/537.36';
-
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
-
-// Serves the build directory only; anything outside it, or missing, is a 404.
-function serve() {
-  const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = normalize(join(root, path === '/' ? 'index.html' : path));
-    if (!file.startsWith(root + '/')) {
-      res.writeHead(404).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
 
 let failures = 0;
 function check(ok, what, detail) {
@@ -127,6 +102,20 @@ async function desktopRun(browser) {
   if (!s) return context.close();
   check(s.os === 'linux', 'a desktop browser follows the desktop paths', s.os);
   check(s.audio === 'running', 'the first tap unlocks the audio', s.audio);
+  // The music is made as it plays: a few pieces queued on the audio clock, and no sound held
+  // as a long recording.
+  const music = await page.evaluate(() => {
+    const a = window.PLK.audio;
+    let pieces = -1, ahead = -1;
+    for (const v of a.voices.values())
+      if (v.pieces) {
+        pieces = v.pieces.length;
+        ahead = v.at - a.ctx.currentTime;
+      }
+    return { pieces, ahead, longest: Math.max(0, ...Array.from(a.buffers, (b) => (b ? b.duration : 0))) };
+  });
+  check(music.pieces > 0 && music.ahead > 0 && music.ahead < 2 && music.longest < 5,
+    'the music plays in pieces, with no long recording held', music);
 
   s = await popBubbles(page, 12);
   check(s.score > 10, 'tapping bubbles scores', s.score);
@@ -291,7 +280,7 @@ async function phoneRun(browser) {
   await context.close();
 }
 
-const server = await serve();
+const server = await serve(root);
 const baseUrl = Promise.resolve(`http://127.0.0.1:${server.address().port}/`);
 await mkdir(shots, { recursive: true });
 const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];

@@ -293,9 +293,8 @@ PLK.audio = {
     if (this.master && !this.muted) this.master.gain.value = level;
   },
 
-  buffer: function (sound, ptr, frames, rate) {
-    if (!this.ctx) this.init();
-    if (!this.ctx || frames <= 0) return;
+  // Interleaved stereo int16 samples of the game's memory as an AudioBuffer.
+  toBuffer: function (ptr, frames, rate) {
     var b = this.ctx.createBuffer(2, frames, rate);
     var pcm = HEAP16.subarray(ptr >> 1, (ptr >> 1) + frames * 2);
     var left = b.getChannelData(0), right = b.getChannelData(1);
@@ -303,7 +302,13 @@ PLK.audio = {
       left[i] = pcm[2 * i] / 32768;
       right[i] = pcm[2 * i + 1] / 32768;
     }
-    this.buffers[sound] = b;
+    return b;
+  },
+
+  buffer: function (sound, ptr, frames, rate) {
+    if (!this.ctx) this.init();
+    if (!this.ctx || frames <= 0) return;
+    this.buffers[sound] = this.toBuffer(ptr, frames, rate);
   },
 
   running: function () { return !!this.ctx && this.ctx.state === 'running' && !this.muted; },
@@ -339,16 +344,83 @@ PLK.audio = {
 
   pitch: function (handle, pitch) {
     var v = this.voices.get(handle);
-    if (v) v.src.playbackRate.value = pitch;
+    if (!v) return;
+    if (v.pieces) {
+      v.pitch = pitch;  // from the next piece on
+      return;
+    }
+    v.src.playbackRate.value = pitch;
   },
 
   stop: function (handle) {
     var v = this.voices.get(handle);
     if (!v) return;
     this.voices.delete(handle);
-    v.src.onended = null;
-    try { v.src.stop(); } catch (e) { /* never started */ }
+    var sources = v.pieces || [v.src];
+    sources.forEach(function (src) {
+      src.onended = null;
+      try { src.stop(); } catch (e) { /* never started */ }
+    });
     v.gain.disconnect();
+  },
+
+  // A play made as it plays (the music): the game hands over pieces, each queued to start
+  // where the last ends on the audio clock. Heard under the same rules as start().
+  streamStart: function (handle, loop, gain, pitch) {
+    if (!this.ctx) this.init();
+    if (!this.ctx || (!loop && !this.running())) return false;
+    var g = this.ctx.createGain();
+    g.gain.value = gain;
+    g.connect(this.master);
+    this.voices.set(handle, { gain: g, pieces: [], at: 0, pitch: pitch, ending: false });
+    return true;
+  },
+
+  // Frames wanted now to keep `ahead` seconds queued, asked for once a quarter of that has
+  // sounded (fewer, longer pieces). While the audio is suspended its clock stands still, so
+  // what is queued waits and nothing more is asked for.
+  streamNeed: function (handle, ahead, rate) {
+    var v = this.voices.get(handle);
+    if (!v || !v.pieces || v.ending) return 0;
+    var now = this.ctx.currentTime;
+    if (v.at < now) v.at = now + 0.02;  // fell behind (a hidden tab): start again just ahead
+    var queued = (v.at - now) * v.pitch;
+    return queued > ahead * 0.75 ? 0 : Math.ceil((ahead - queued) * rate);
+  },
+
+  streamPush: function (handle, ptr, frames, rate) {
+    var v = this.voices.get(handle);
+    if (!v || !v.pieces || frames <= 0) return;
+    var src = this.ctx.createBufferSource();
+    src.buffer = this.toBuffer(ptr, frames, rate);
+    src.playbackRate.value = v.pitch;
+    src.connect(v.gain);
+    var self = this;
+    src.onended = function () {
+      var i = v.pieces.indexOf(src);
+      if (i >= 0) v.pieces.splice(i, 1);
+      src.disconnect();
+      if (v.ending && v.pieces.length === 0 && self.voices.get(handle) === v) {
+        self.voices.delete(handle);
+        v.gain.disconnect();
+        self.ended.push(handle);
+      }
+    };
+    v.pieces.push(src);
+    src.start(v.at);
+    v.at += frames / rate / v.pitch;
+  },
+
+  // No more pieces: the play ends when the queued ones have sounded.
+  streamEnd: function (handle) {
+    var v = this.voices.get(handle);
+    if (!v || !v.pieces) return;
+    v.ending = true;
+    if (v.pieces.length === 0) {
+      this.voices.delete(handle);
+      v.gain.disconnect();
+      this.ended.push(handle);
+    }
   },
 
   nextEnded: function () { return this.ended.length ? this.ended.shift() : -1; },

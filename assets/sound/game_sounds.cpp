@@ -17,11 +17,11 @@ public:
     std::span<const Sound> making_order() const override { return making_order_; }
     synth::Pcm synthesize(Sound s) const override { return synth::synthesize(s); }
     bool made_as_it_plays(Sound s) const override { return synth::made_as_it_plays(s); }
-    float stream_scale(Sound, const std::atomic<bool>* stop) const override {
-        // The loudest sample of a pass at the music's level, under the effects.
-        const float peak = synth::music_peak(stop);
-        return peak > 0 ? synth::music_level / peak : 0;
+    float stream_scale(Sound s, const std::atomic<bool>* stop) const override {
+        return stream_scale_for(s, synth::music_peak(stop));
     }
+    // The loudest sample of a pass at the music's level, under the effects.
+    float stream_scale_for(Sound, float loudest) const override { return loudest > 0 ? synth::music_level / loudest : 0; }
     std::unique_ptr<SoundStream> open_stream(Sound, float scale) const override {
         return std::make_unique<synth::MusicStream>(scale);
     }

@@ -201,15 +201,23 @@ void MusicStream::render(std::int16_t* out, int frames) {
     }
 }
 
+float MusicStream::loudest(int frames) {
+    float top = 0;
+    while (frames > 0) {
+        const int n = std::min(frames, block);
+        mix(l_.data(), r_.data(), n);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) top = std::max({top, std::abs(l_[i]), std::abs(r_[i])});
+        frames -= n;
+    }
+    return top;
+}
+
 float music_peak(const std::atomic<bool>* stop) {
     MusicStream stream(1);
-    std::array<float, block> l{}, r{};
     float top = 1e-6f;
     for (int done = 0; done < music_loop_frames; done += block) {
         if (stop && stop->load(std::memory_order_relaxed)) return 0;
-        const int n = std::min(block, music_loop_frames - done);
-        stream.mix(l.data(), r.data(), n);
-        for (int i = 0; i < n; ++i) top = std::max({top, std::abs(l[static_cast<std::size_t>(i)]), std::abs(r[static_cast<std::size_t>(i)])});
+        top = std::max(top, stream.loudest(std::min(block, music_loop_frames - done)));
     }
     return top;
 }

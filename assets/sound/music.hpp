@@ -36,6 +36,7 @@ public:
     void restart() override;
     // The next `frames` frames, interleaved stereo. Allocates nothing: safe on the audio thread.
     void render(std::int16_t* out, int frames) override;
+    float loudest(int frames) override;
     // The same without scaling or rounding, one channel each.
     void mix(float* left, float* right, int frames);
 

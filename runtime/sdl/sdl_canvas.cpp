@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/platform/name_dialog_model.hpp"
+#include "runtime/sdl/image_traits.hpp"
 #include "runtime/sdl/text_order.hpp"
 #include "runtime/sprite.hpp"
 
@@ -28,12 +29,26 @@ std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
     return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
 }
 
+// Images this small (a particle's dot) keep ready-stretched copies of the sizes they are drawn
+// at, up to this many each; the sizes a shrinking dot passes through are few.
+constexpr int sized_max_pixels = 64 * 64;
+constexpr std::size_t sized_max_copies = 64;
+
+// The whole pixels SDL's software renderer makes of a float rectangle: it truncates.
+int whole(float v) { return static_cast<int>(v); }
+
+// A turn that leaves the image where it was.
+bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
+
 }  // namespace
 
 SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
     : art_(art), renderer_(renderer), surface_(owned_surface),
       frames_(static_cast<std::size_t>(art.sprites().count())),
       last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        slow_stretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
     update_density();
 }
 
@@ -50,22 +65,30 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::update_density() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    output_w_ = w;
+    output_h_ = h;
     const Letterbox box = fit_field(w, h);
     const bool changed = box.density != box_.density || field_w_ == 0;
     box_ = box;
     if (!changed) return;
-    // Everything rasterised is at the old density: made anew on first use.
+    // Everything rasterised is at the old density: made anew on first use. The kept frame is in
+    // field units and is drawn again at the new one.
     drop_art();
     drop_targets();
     field_w_ = std::max(1, static_cast<int>(std::lround(view_width * box_.density)));
     field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
 }
 
-void SdlCanvas::drop_art() {
-    for (auto& frames : frames_) {
-        for (SDL_Texture* t : frames) SDL_DestroyTexture(t);
-        frames.clear();
+void SdlCanvas::drop_frames(std::vector<Art>& frames) {
+    for (Art& a : frames) {
+        for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
+        SDL_DestroyTexture(a.texture);
     }
+    frames.clear();
+}
+
+void SdlCanvas::drop_art() {
+    for (auto& frames : frames_) drop_frames(frames);
     for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
     glyphs_.clear();
 }
@@ -76,7 +99,9 @@ void SdlCanvas::drop_targets() {
     SDL_DestroyTexture(bar_mid_);
     SDL_DestroyTexture(bar_blur_);
     bar_mid_ = bar_blur_ = nullptr;
-    have_frame_ = false;
+    // A frame drawn into the field's image is gone with it: drawn again when shown.
+    if (framed_) fresh_ = false;
+    framed_ = false;
 }
 
 bool SdlCanvas::ensure_field_target() {
@@ -99,20 +124,85 @@ SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) 
     return t;
 }
 
-SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
+SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(from, &mode);
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    const int rc = SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetTextureBlendMode(from, mode);
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    if (rc != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     const SpriteInfo& info = art_.sprites().info(sprite);
     last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), nullptr);
-    SDL_Texture*& t = slots[static_cast<std::size_t>(frame)];
-    if (!t) {
-        const art::Image image = art_.render_frame(sprite, frame, box_.density * info.detail);
-        if (image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
-            t = upload(image.width, image.height, image.rgba.data());
+    if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
+    Art& a = slots[static_cast<std::size_t>(frame)];
+    if (a.texture) return &a;
+    const double scale = box_.density * info.detail;
+    const art::Image image = art_.render_frame(sprite, frame, scale);
+    if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return nullptr;
+    a.texture = upload(image.width, image.height, image.rgba.data());
+    if (!a.texture) return nullptr;
+    a.width = image.width;
+    a.height = image.height;
+    a.opaque = fully_opaque(image);
+    a.round = looks_unturned(image, info.xorigin * scale, info.yorigin * scale);
+    a.uniform = all_one_colour(image);
+    if (a.uniform) {
+        a.colour = Color{image.rgba[0], image.rgba[1], image.rgba[2]};
+        a.colour_alpha = image.rgba[3];
     }
+    if (slow_stretch_ && info.detail < 1 && info.frames == 1 && !a.uniform) {
+        // A backdrop kept at fewer pixels than it shows: stretched once to the size it is shown
+        // at, so that drawing it is a copy (opaque) or a blend rather than a stretch as well.
+        // Drawn at another size, it is stretched from its own pixels as before.
+        const int w = whole(static_cast<float>(info.width * box_.density));
+        const int h = whole(static_cast<float>(info.height * box_.density));
+        if (w > 0 && h > 0) sized_copy(a, w, h);
+    }
+    return &a;
+}
+
+SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
+    for (const Sized& s : a.sized)
+        if (s.width == width && s.height == height) return s.texture;
+    if (a.sized.size() >= sized_max_copies) return nullptr;
+    SDL_Texture* t = stretched(a.texture, width, height);
+    if (t) a.sized.push_back({width, height, t});
     return t;
+}
+
+void SdlCanvas::clear_unless_covered(const SDL_FRect* cover) {
+    if (!clear_pending_) return;
+    clear_pending_ = false;
+    if (cover && whole(cover->x) <= 0 && whole(cover->y) <= 0 && whole(cover->x) + whole(cover->w) >= target_w_ &&
+        whole(cover->y) + whole(cover->h) >= target_h_)
+        return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
 }
 
 const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) {
@@ -137,22 +227,80 @@ void SdlCanvas::begin_frame() {
     if (++frame_count_ % check_every == 0)
         for (std::size_t s = 0; s < frames_.size(); ++s) {
             if (frames_[s].empty() || frame_count_ - last_drawn_[s] < idle_frames) continue;
-            for (SDL_Texture* t : frames_[s]) SDL_DestroyTexture(t);
-            frames_[s].clear();
+            drop_frames(frames_[s]);
         }
-    if (!ensure_field_target()) return;
-    SDL_SetRenderTarget(renderer_, field_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    calls_.clear();
+    call_text_.clear();
+    // Straight into the window; into the field's own image when bars are to show it blurred.
+    framed_ = bar_fill(box_, output_w_, output_h_).needed && ensure_field_target();
+    if (framed_) {
+        SDL_SetRenderTarget(renderer_, field_);
+        start_drawing(0, 0, field_w_, field_h_);
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        start_drawing(box_.x, box_.y, output_w_, output_h_);
+    }
+}
+
+void SdlCanvas::start_drawing(double x, double y, int width, int height) {
+    offset_x_ = x;
+    offset_y_ = y;
+    target_w_ = width;
+    target_h_ = height;
+    const SDL_Rect field{whole(static_cast<float>(x)), whole(static_cast<float>(y)), field_w_, field_h_};
+    const bool fills = field.x <= 0 && field.y <= 0 && field.x + field.w >= width && field.y + field.h >= height;
+    SDL_RenderSetClipRect(renderer_, fills ? nullptr : &field);
+    // Cleared by the first draw unless that covers the whole target with opaque pixels.
+    clear_pending_ = true;
     drawing_ = true;
+}
+
+void SdlCanvas::finish_drawing() {
+    clear_unless_covered(nullptr);
+    drawing_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     offset_x_ = offset_y_ = 0;
+}
+
+void SdlCanvas::redraw() {
+    replaying_ = true;
+    BitmapFont face;
+    face.ready_made = true;
+    for (const Call& c : calls_) switch (c.op) {
+            case Call::Op::sprite:
+                draw_sprite(c.sprite, c.frame, c.x, c.y, c.a, c.b, c.angle, c.colour, c.alpha);
+                break;
+            case Call::Op::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
+            case Call::Op::text:
+                face.size = c.a;
+                draw_text(face, std::string_view(call_text_).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
+                          c.valign, c.colour, c.alpha);
+                break;
+            case Call::Op::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
+        }
+    replaying_ = false;
+}
+
+SDL_Texture* SdlCanvas::field_image() {
+    if (!have_frame_ || drawing_) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, t);
+    start_drawing(0, 0, field_w_, field_h_);
+    redraw();
+    finish_drawing();
+    SDL_SetRenderTarget(renderer_, previous);
+    return t;
 }
 
 void SdlCanvas::end_frame() {
     if (!drawing_) return;
-    drawing_ = false;
-    have_frame_ = true;
+    finish_drawing();
     SDL_SetRenderTarget(renderer_, nullptr);
+    have_frame_ = true;
+    fresh_ = true;
 }
 
 void SdlCanvas::fill_bars(int output_width, int output_height) {
@@ -185,15 +333,30 @@ void SdlCanvas::fill_bars(int output_width, int output_height) {
 void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (have_frame_) {
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) fill_bars(w, h);
+    const bool bars = bar_fill(box_, output_w_, output_h_).needed;
+    if (bars && ensure_field_target()) {
+        // Bars show a blurred copy of the field, made from the field's own image.
+        if (!(fresh_ && framed_)) {
+            SDL_SetRenderTarget(renderer_, field_);
+            start_drawing(0, 0, field_w_, field_h_);
+            redraw();
+            finish_drawing();
+            SDL_SetRenderTarget(renderer_, nullptr);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (have_frame_) fill_bars(output_w_, output_h_);
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
         SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
+    } else if (!(fresh_ && !framed_)) {
+        // Nothing new since the last present, whose buffer is gone: the kept frame again (or
+        // black before the first).
+        start_drawing(box_.x, box_.y, output_w_, output_h_);
+        redraw();
+        finish_drawing();
     }
+    fresh_ = false;
     if (overlay) {
         offset_x_ = box_.x;
         offset_y_ = box_.y;
@@ -206,28 +369,90 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
     if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
-    SDL_Texture* t = frame_texture(sprite, frame);
-    if (!t) return;
+    if (recording()) {
+        Call c;
+        c.sprite = sprite;
+        c.frame = frame;
+        c.x = x, c.y = y, c.a = xscale, c.b = yscale;
+        c.angle = angle;
+        c.colour = tint;
+        c.alpha = alpha;
+        calls_.push_back(c);
+    }
+    Art* art = frame_art(sprite, frame);
+    if (!art) return;
     const SpriteInfo& info = art_.sprites().info(sprite);
     const double ax = std::abs(xscale), ay = std::abs(yscale);
     // A negative scale mirrors the image about its origin, so the origin's distance from the
     // drawn rectangle's left (top) edge is measured from the other side.
     const double ox = (xscale < 0 ? info.width - info.xorigin : info.xorigin) * box_.density * ax;
     const double oy = (yscale < 0 ? info.height - info.yorigin : info.yorigin) * box_.density * ay;
-    const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density - ox),
-                         static_cast<float>(offset_y_ + y * box_.density - oy),
-                         static_cast<float>(info.width * box_.density * ax),
-                         static_cast<float>(info.height * box_.density * ay)};
+    SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density - ox),
+                   static_cast<float>(offset_y_ + y * box_.density - oy),
+                   static_cast<float>(info.width * box_.density * ax),
+                   static_cast<float>(info.height * box_.density * ay)};
     const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
     const int flip = (xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+    // Our angles turn counter-clockwise on a y-down field; SDL's turn clockwise. A round image
+    // looks the same at every angle, and unturned it is drawn far more cheaply.
+    const double turn = art->round ? 0 : -angle;
+    const bool plain = no_turn(turn) && flip == 0;
+    SDL_Texture* t = art->texture;
+    if (plain && slow_stretch_) {
+        // SDL's software renderer stretches into a scratch image on every draw; a copy made
+        // once at the size drawn is blended directly, to the same pixels.
+        const int w = whole(dest.w), h = whole(dest.h);
+        const bool small = art->width * art->height <= sized_max_pixels && w * h <= sized_max_pixels;
+        if (w > 0 && h > 0 && (w != art->width || h != art->height)) {
+            SDL_Texture* sized = nullptr;
+            if (small) {
+                sized = sized_copy(*art, w, h);
+            } else {
+                for (const Sized& s : art->sized)
+                    if (s.width == w && s.height == h) sized = s.texture;
+            }
+            if (sized) {
+                t = sized;
+                dest.w = static_cast<float>(w);
+                dest.h = static_cast<float>(h);
+            }
+        }
+    }
+    if (art->uniform && plain) {
+        // The same pixels as stretching the image: its one colour over the rectangle.
+        if (art->colour_alpha == 0) return;
+        clear_unless_covered(nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(art->colour.r * tint.r / 255),
+                               static_cast<Uint8>(art->colour.g * tint.g / 255),
+                               static_cast<Uint8>(art->colour.b * tint.b / 255),
+                               static_cast<Uint8>(art->colour_alpha * to_byte(alpha) / 255));
+        SDL_RenderFillRectF(renderer_, &dest);
+        return;
+    }
+    // Opaque and fully shown, unturned: a copy, with nothing beneath to blend with.
+    const bool copy = art->opaque && to_byte(alpha) == 255 && plain;
+    clear_unless_covered(copy ? &dest : nullptr);
+    SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
-    // Our angles turn counter-clockwise on a y-down field; SDL's turn clockwise.
-    SDL_RenderCopyExF(renderer_, t, nullptr, &dest, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    if (plain)
+        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+    else
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (alpha <= 0) return;
+    if (recording()) {
+        Call k;
+        k.op = Call::Op::rect;
+        k.x = x1, k.y = y1, k.a = x2, k.b = y2;
+        k.colour = c;
+        k.alpha = alpha;
+        calls_.push_back(k);
+    }
+    clear_unless_covered(nullptr);
     const double left = std::min(x1, x2), top = std::min(y1, y2);
     const SDL_FRect r{static_cast<float>(offset_x_ + left * box_.density),
                       static_cast<float>(offset_y_ + top * box_.density),
@@ -251,6 +476,20 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         return;
     }
     if (alpha <= 0 || text.empty()) return;
+    if (recording()) {
+        Call k;
+        k.op = Call::Op::text;
+        k.x = x, k.y = y, k.a = font.size;
+        k.colour = c;
+        k.alpha = alpha;
+        k.halign = halign;
+        k.valign = valign;
+        k.text_at = call_text_.size();
+        k.text_size = text.size();
+        call_text_.append(text);
+        calls_.push_back(k);
+    }
+    clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
     const double line = art_.line_height(pixel_size);
@@ -300,23 +539,34 @@ void SdlCanvas::surface_free(SurfaceId id) {
 
 void SdlCanvas::surface_copy_frame(SurfaceId id) {
     const auto it = surfaces_.find(id);
-    if (it == surfaces_.end() || !have_frame_) return;
+    if (it == surfaces_.end()) return;
+    SDL_Texture* frame = field_image();
+    if (!frame) return;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, it->second.texture);
     // The surface spans the field's top-left `width x height` units.
     int sw = 0, sh = 0;
     SDL_QueryTexture(it->second.texture, nullptr, nullptr, &sw, &sh);
     const SDL_Rect from{0, 0, std::min(sw, field_w_), std::min(sh, field_h_)};
-    SDL_RenderCopy(renderer_, field_, &from, &from);
+    SDL_RenderCopy(renderer_, frame, &from, &from);
     SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(frame);
 }
 
 void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
+    if (recording()) {
+        Call c;
+        c.op = Call::Op::surface;
+        c.surface = id;
+        c.x = x, c.y = y;
+        calls_.push_back(c);
+    }
     const auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
     const SDL_FRect dest{static_cast<float>(offset_x_ + x * box_.density),
                          static_cast<float>(offset_y_ + y * box_.density), px(it->second.width),
                          px(it->second.height)};
+    clear_unless_covered(&dest);  // a surface is opaque
     SDL_RenderCopyF(renderer_, it->second.texture, nullptr, &dest);
 }
 
@@ -326,23 +576,26 @@ void SdlCanvas::lose_surfaces() {
 }
 
 void SdlCanvas::renderer_reset(bool device) {
-    // Target contents are gone: the last frame cannot be copied until one is drawn again.
-    have_frame_ = false;
-    if (!device) return;
+    // Target contents are gone: the window is drawn again from the kept frame, and the images
+    // stretched into targets are made anew.
+    fresh_ = false;
     drop_art();
+    if (!device) return;
     drop_targets();
     lose_surfaces();
 }
 
 bool SdlCanvas::read_field(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!have_frame_) return false;
+    SDL_Texture* frame = field_image();
+    if (!frame) return false;
     width = field_w_;
     height = field_h_;
     rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, field_);
+    SDL_SetRenderTarget(renderer_, frame);
     const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4);
     SDL_SetRenderTarget(renderer_, previous);
+    SDL_DestroyTexture(frame);
     return rc == 0;
 }
 

@@ -55,7 +55,7 @@ public:
 
     const Letterbox& letterbox() const { return box_; }
     double density() const { return box_.density; }
-    // Pixels of the field target, for a PNG or a test; RGBA, top row first.
+    // Pixels of the last finished field, for a PNG or a test; RGBA, top row first.
     bool read_field(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
 private:
@@ -68,13 +68,63 @@ private:
         SDL_Texture* texture = nullptr;
         double width = 0, height = 0;  // field units
     };
+    // A copy of an image at one drawn size in pixels.
+    struct Sized {
+        int width = 0, height = 0;
+        SDL_Texture* texture = nullptr;
+    };
+    // One rasterised frame of a sprite, and what its pixels allow the draw to skip.
+    struct Art {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // pixels
+        bool opaque = false;        // nothing shows through: copied, not blended
+        bool round = false;         // turning it about its origin changes nothing: never turned
+        bool uniform = false;       // one colour all over: drawn as a filled rectangle
+        Color colour{};
+        std::uint8_t colour_alpha = 0;
+        // Copies stretched once to the sizes the image is drawn at, for a renderer that
+        // stretches slowly: small images at any size, a backdrop at the size it is shown.
+        std::vector<Sized> sized;
+    };
+
+    // One draw of the frame, kept so that the frame can be drawn again: into the window when it
+    // is shown again, into a still, or for its pixels.
+    struct Call {
+        enum class Op : std::uint8_t { sprite, rect, text, surface } op = Op::sprite;
+        Sprite sprite = no_sprite;
+        int frame = 0;
+        // A sprite's point and scales, a rectangle's corners, a text's point and face size.
+        double x = 0, y = 0, a = 0, b = 0;
+        double angle = 0;
+        Color colour{};
+        double alpha = 1;
+        HAlign halign = HAlign::left;
+        VAlign valign = VAlign::top;
+        std::size_t text_at = 0, text_size = 0;  // in call_text_
+        SurfaceId surface = no_surface;
+    };
 
     void update_density();
     void drop_art();
+    static void drop_frames(std::vector<Art>&);
+    bool recording() const { return drawing_ && !replaying_; }
+    // Starts drawing into the current target of `width x height` pixels, field (0, 0) at
+    // (x, y), cut to the field when it does not fill the target.
+    void start_drawing(double x, double y, int width, int height);
+    void finish_drawing();
+    // The kept frame drawn again into the current target.
+    void redraw();
+    // A new target texture of the field's size holding the kept frame; null on failure.
+    SDL_Texture* field_image();
+    Art* frame_art(Sprite, int frame);
+    SDL_Texture* sized_copy(Art&, int width, int height);
+    // A new target texture holding `from` stretched to `width x height`; null on failure.
+    SDL_Texture* stretched(SDL_Texture* from, int width, int height);
+    // The field's clear, when the frame's first draw does not cover it with opaque pixels.
+    void clear_unless_covered(const SDL_FRect* opaque_cover);
     void drop_targets();
     bool ensure_field_target();
     void fill_bars(int output_width, int output_height);
-    SDL_Texture* frame_texture(Sprite, int frame);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
     // Field units to output pixels of the target being drawn.
@@ -84,17 +134,27 @@ private:
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     Letterbox box_;
+    int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels
-    // The field image: drawn each frame and kept until the next one begins, so the last frame
-    // shown can be copied (the pause's still) from anywhere outside the draw phase.
+    int target_w_ = 0, target_h_ = 0;  // pixels of what is being drawn into
+    // The field is drawn straight into the window (a target to draw into and copy out of
+    // costs a whole extra pass on a GPU); the last frame's draws are kept so that it can be
+    // shown again or copied (the pause's still) from anywhere outside the draw phase.
+    std::vector<Call> calls_;
+    std::string call_text_;
+    bool replaying_ = false;
+    bool fresh_ = false;  // a frame drawn since the window was last presented
+    // The field's own image, drawn into when bars show it blurred (and their steps).
     SDL_Texture* field_ = nullptr;
-    // The steps of the blurred picture in the bars (made when first needed).
+    bool framed_ = false;  // the frame was drawn into field_
     SDL_Texture* bar_mid_ = nullptr;
     SDL_Texture* bar_blur_ = nullptr;
     bool drawing_ = false;
+    bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
+    bool slow_stretch_ = false;  // SDL's software renderer: stretching and turning cost per draw
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
-    std::vector<std::vector<SDL_Texture*>> frames_;  // by sprite, then frame
+    std::vector<std::vector<Art>> frames_;  // by sprite, then frame
     // The frame counter at which each sprite was last drawn: images no screen has shown for a
     // while (the splash, the title's art during a run, the game-over explosion) are let go and
     // drawn again if they come back.

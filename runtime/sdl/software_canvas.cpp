@@ -13,8 +13,9 @@ std::unique_ptr<ImageCanvas> make_software_canvas(const ArtSource& art, double d
     if (!(density > 0) || density > 8) return nullptr;
     const int w = static_cast<int>(std::lround(view_width * density));
     const int h = static_cast<int>(std::lround(view_height * density));
-    // The software renderer needs no video subsystem, so this works with no display at all.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The software renderer needs no video subsystem, so this works with no display at all. The
+    // field is drawn straight into the surface: in the format SDL blends fastest.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {

@@ -16,13 +16,31 @@ EM_JS(void, plk_audio_pitch, (double handle, double pitch), { PLK.audio.pitch(ha
 EM_JS(void, plk_audio_stop, (double handle), { PLK.audio.stop(handle); });
 EM_JS(double, plk_audio_next_ended, (), { return PLK.audio.nextEnded(); });
 EM_JS(void, plk_audio_mute, (int muted), { PLK.audio.mute(muted != 0); });
+EM_JS(int, plk_audio_stream_start, (double handle, int loop, double gain, double pitch),
+      { return PLK.audio.streamStart(handle, loop, gain, pitch) ? 1 : 0; });
+EM_JS(int, plk_audio_stream_need, (double handle, double ahead, int rate),
+      { return PLK.audio.streamNeed(handle, ahead, rate); });
+EM_JS(void, plk_audio_stream_push, (double handle, const std::int16_t* samples, int frames, int rate),
+      { PLK.audio.streamPush(handle, samples, frames, rate); });
+EM_JS(void, plk_audio_stream_end, (double handle), { PLK.audio.streamEnd(handle); });
 EM_JS(void, plk_audio_level, (double level), { PLK.audio.setLevel(level); });
 
 namespace plk {
 
-WebAudio::WebAudio(const SoundSource& sounds) {
+namespace {
+
+// Seconds of music kept queued: enough to ride out a slow frame or two.
+constexpr double music_ahead = 0.4;
+
+}  // namespace
+
+WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds) {
     plk_audio_level(mixing::headroom);
     for (int s = 0; s < sounds.count(); ++s) {
+        if (sounds.made_as_it_plays(static_cast<Sound>(s))) {
+            if (!music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
+            continue;
+        }
         const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
         plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);
     }
@@ -33,6 +51,22 @@ PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
     if (s.evicted != no_play) plk_audio_stop(static_cast<double>(s.evicted));
     if (s.handle == no_play) return no_play;
     const Voice& v = *table_.find(s.handle);
+    if (sounds_.made_as_it_plays(sound)) {
+        if (!music_) {  // the page streams one tune only
+            table_.finished(s.handle);
+            return s.handle;
+        }
+        // One tune at a time: a new play of it takes the feed over.
+        if (music_play_ != no_play && music_play_ != s.handle) stop(music_play_);
+        if (!plk_audio_stream_start(static_cast<double>(s.handle), loop ? 1 : 0, table_.gain_of(v), v.pitch)) {
+            table_.finished(s.handle);  // as any play that cannot be heard now
+            return s.handle;
+        }
+        music_->start(loop);
+        music_play_ = s.handle;
+        feed_music();
+        return s.handle;
+    }
     if (!plk_audio_start(static_cast<double>(s.handle), static_cast<int>(sound), loop ? 1 : 0,
                          table_.gain_of(v), v.pitch)) {
         // Not audible now (audio still locked or suspended): nothing sounds, but the game
@@ -59,6 +93,10 @@ void WebAudio::set_play_pitch(PlayHandle h, double pitch) {
 }
 
 void WebAudio::stop(PlayHandle h) {
+    if (h == music_play_) {
+        music_->stop();
+        music_play_ = no_play;
+    }
     plk_audio_stop(static_cast<double>(h));
     table_.finished(h);
 }
@@ -73,9 +111,33 @@ void WebAudio::stop_all() {
 
 void WebAudio::set_platform_muted(bool muted) { plk_audio_mute(muted ? 1 : 0); }
 
-void WebAudio::collect_ended() {
-    for (double h = plk_audio_next_ended(); h >= 0; h = plk_audio_next_ended())
-        table_.finished(static_cast<PlayHandle>(h));
+void WebAudio::feed_music() {
+    if (music_play_ == no_play) return;
+    const double h = static_cast<double>(music_play_);
+    for (int need = plk_audio_stream_need(h, music_ahead, synth::sample_rate); need > 0;) {
+        const std::span<const std::int16_t> piece = music_->next(need);
+        if (piece.empty()) {
+            // A single pass all made: it ends when its last piece has sounded.
+            plk_audio_stream_end(h);
+            return;
+        }
+        const int frames = static_cast<int>(piece.size() / 2);
+        plk_audio_stream_push(h, piece.data(), frames, synth::sample_rate);
+        need -= frames;
+    }
+}
+
+void WebAudio::update() {
+    for (double h = plk_audio_next_ended(); h >= 0; h = plk_audio_next_ended()) {
+        const auto handle = static_cast<PlayHandle>(h);
+        if (handle == music_play_) {
+            music_->stop();
+            music_play_ = no_play;
+        }
+        table_.finished(handle);
+    }
+    if (music_) music_->measure();
+    feed_music();
 }
 
 }  // namespace plk

@@ -1,11 +1,14 @@
 #pragma once
-// The sound model over Web Audio. Every sound is synthesised once at start-up into an
-// AudioBuffer; a play is a buffer source through its own gain node. Browsers start audio
+// The sound model over Web Audio. Every effect is synthesised once at start-up into an
+// AudioBuffer; a play is a buffer source through its own gain node. The music is made as it
+// plays (MusicFeed): pieces queued back to back on the audio clock, a fraction of a second
+// ahead. Browsers start audio
 // suspended until the player touches or clicks the page (web/plinkora.js unlocks it then);
 // a one-shot that cannot be heard at the moment it is played is dropped rather than heard
 // late, while a looping play starts and is heard once the audio runs.
 #include "runtime/audio.hpp"
 #include "runtime/sound_source.hpp"
+#include "runtime/web/music_feed.hpp"
 #include "runtime/web/voice_table.hpp"
 
 namespace plk {
@@ -29,14 +32,20 @@ public:
     void resume_all() override {}
     void set_platform_muted(bool) override;
 
-    // Forgets the plays that ended by themselves; called once per frame.
-    void collect_ended();
+    // Once per frame: forgets the plays that ended by themselves, measures a slice of the
+    // music until its level is known, and keeps the music queued ahead of the audio clock.
+    void update();
     int sounding() const { return static_cast<int>(table_.voices().size()); }
 
 private:
     void stop(PlayHandle);
+    void feed_music();
 
     VoiceTable table_{voice_limit};
+    const SoundSource& sounds_;
+    // The first sound made as it plays (the music), and the one play it serves.
+    std::unique_ptr<MusicFeed> music_;
+    PlayHandle music_play_ = no_play;
 };
 
 }  // namespace plk

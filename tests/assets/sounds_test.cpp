@@ -1,6 +1,8 @@
 // Every sound exists, lasts as long as its use needs, never clips and starts and ends softly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "assets/sound/level.hpp"
@@ -106,6 +108,21 @@ TEST(Music, MeasuringStopsWhenAsked) {
     const std::atomic<bool> stop{true};
     EXPECT_EQ(synth::music_peak(&stop), 0.f);
     EXPECT_GT(synth::music_peak(), 0.f);
+}
+
+TEST(Music, MeasuredInSlicesItHasTheSameLoudestSampleAndLevel) {
+    // Uneven slices, one larger than the stream's own block, over exactly one pass.
+    synth::MusicStream stream(1);
+    float top = 0;
+    int done = 0;
+    for (int k = 0; done < synth::music_loop_frames; ++k) {
+        const int n = std::min(std::array{4096, 17, 30000}[static_cast<std::size_t>(k % 3)], synth::music_loop_frames - done);
+        top = std::max(top, stream.loudest(n));
+        done += n;
+    }
+    EXPECT_FLOAT_EQ(top, synth::music_peak());
+    const SoundSource& sounds = game_sounds();
+    EXPECT_FLOAT_EQ(sounds.stream_scale_for(Sound::runner_2, top), sounds.stream_scale(Sound::runner_2, nullptr));
 }
 
 // The effects are heard at one level, whether long or short, and the music under them.

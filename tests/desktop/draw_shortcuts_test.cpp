@@ -1,0 +1,237 @@
+// The desktop drawing code skips work its pixels allow (no blend for an opaque backdrop, no
+// stretch each frame, no turn for a round dot, a fill for a one-colour image, no clear under a
+// backdrop that covers the field); the picture must stay the one that plain SDL draws.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "assets/art/art.hpp"
+#include "runtime/sdl/image_traits.hpp"
+#include "runtime/sdl/sdl_canvas.hpp"
+#include "runtime/sdl/software_canvas.hpp"
+#include "runtime/sprite.hpp"
+
+namespace plk {
+namespace {
+
+TEST(ImageTraits, WhatThePixelsAllow) {
+    struct Case {
+        Sprite sprite;
+        bool opaque, one_colour, round;
+    };
+    for (const Case& c : {Case{Sprite::spr_particle, false, false, true}, Case{Sprite::spr_bubble, false, false, false},
+                          Case{Sprite::spr_bomb, false, false, false}, Case{Sprite::spr_star, false, false, false},
+                          Case{Sprite::spr_pause, false, false, false}, Case{Sprite::spr_field, true, false, false},
+                          Case{Sprite::spr_fade, true, true, false}})
+        for (const double density : {0.5, 1.0, 1.0875, 2.0}) {
+            const SpriteInfo& info = sprite_info(c.sprite);
+            const double scale = density * info.detail;
+            const art::Image im = art::render_frame(c.sprite, 0, scale);
+            SCOPED_TRACE(testing::Message() << "sprite " << static_cast<int>(c.sprite) << " at density " << density);
+            EXPECT_EQ(fully_opaque(im), c.opaque);
+            EXPECT_EQ(all_one_colour(im), c.one_colour);
+            EXPECT_EQ(looks_unturned(im, info.xorigin * scale, info.yorigin * scale), c.round);
+        }
+    // A round dot turned about a point off its centre moves: not unturned about that point.
+    const art::Image dot = art::render_frame(Sprite::spr_particle, 0, 2);
+    EXPECT_FALSE(looks_unturned(dot, 10, 26));
+    EXPECT_FALSE(fully_opaque(art::Image{}));
+    EXPECT_FALSE(all_one_colour(art::Image{}));
+}
+
+// The field as plain SDL draws it: each image rasterised as the canvas does, stretched, turned,
+// tinted and blended by SDL's software renderer into a black 480 x 800 target.
+class Reference {
+public:
+    Reference()
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_RGBA32)),
+          renderer_(SDL_CreateSoftwareRenderer(surface_)),
+          target_(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 480, 800)) {
+        SDL_SetRenderTarget(renderer_, target_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    ~Reference() {
+        for (SDL_Texture* t : textures_) SDL_DestroyTexture(t);
+        SDL_DestroyTexture(target_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_FreeSurface(surface_);
+    }
+    void draw(Sprite s, double x, double y, double scale, double angle, Color tint, double alpha) {
+        const SpriteInfo& info = sprite_info(s);
+        const art::Image im = art::render_frame(s, 0, info.detail);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, im.width, im.height);
+        std::vector<std::uint8_t> native(im.rgba.size());
+        SDL_ConvertPixels(im.width, im.height, SDL_PIXELFORMAT_RGBA32, im.rgba.data(), im.width * 4,
+                          SDL_PIXELFORMAT_ARGB8888, native.data(), im.width * 4);
+        SDL_UpdateTexture(t, nullptr, native.data(), im.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(alpha * 255)));
+        textures_.push_back(t);
+        const SDL_FRect dest{static_cast<float>(x - info.xorigin * scale), static_cast<float>(y - info.yorigin * scale),
+                             static_cast<float>(info.width * scale), static_cast<float>(info.height * scale)};
+        const SDL_FPoint centre{static_cast<float>(info.xorigin * scale), static_cast<float>(info.yorigin * scale)};
+        SDL_RenderCopyExF(renderer_, t, nullptr, &dest, -angle, &centre, SDL_FLIP_NONE);
+    }
+    std::vector<std::uint8_t> pixels() {
+        std::vector<std::uint8_t> rgba(480 * 800 * 4);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), 480 * 4);
+        return rgba;
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_;
+    std::vector<SDL_Texture*> textures_;
+};
+
+struct Difference {
+    int largest = 0;
+    int pixels_off = 0;  // pixels with a channel more than 2 levels off
+};
+
+Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    Difference d;
+    for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+        int worst = 0;
+        for (std::size_t k = 0; k < 3; ++k) worst = std::max(worst, std::abs(a[i + k] - b[i + k]));
+        d.largest = std::max(d.largest, worst);
+        if (worst > 2) ++d.pixels_off;
+    }
+    return d;
+}
+
+struct Draw {
+    Sprite sprite;
+    double x, y, scale, angle;
+    Color tint;
+    double alpha;
+};
+
+class ShortcutsFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<ImageCanvas> owned = make_software_canvas(game_art(), 1);
+    SdlCanvas& canvas = static_cast<SdlCanvas&>(*owned);
+
+    // Draws the frame through the canvas after a frame of white (which a missed clear would
+    // leave showing) and returns how far it lies from plain SDL's picture.
+    Difference against_reference(const std::vector<Draw>& draws) {
+        canvas.begin_frame();
+        canvas.fill_rect(0, 0, 480, 800, white, 1);
+        canvas.end_frame();
+        Reference ref;
+        canvas.begin_frame();
+        for (const Draw& d : draws) {
+            canvas.draw_sprite(d.sprite, 0, d.x, d.y, d.scale, d.scale, d.angle, d.tint, d.alpha);
+            ref.draw(d.sprite, d.x, d.y, d.scale, d.angle, d.tint, d.alpha);
+        }
+        canvas.end_frame();
+        std::vector<std::uint8_t> got;
+        int w = 0, h = 0;
+        EXPECT_TRUE(canvas.read_field(got, w, h));
+        return compare(got, ref.pixels());
+    }
+};
+
+TEST_F(ShortcutsFixture, AnOpaqueBackdropIsThePictureSdlStretchesAndBlends) {
+    // Drawn first and covering the field: the clear is skipped, so nothing of the white
+    // frame before may remain.
+    const Difference d = against_reference({{Sprite::spr_field, 0, 0, 1, 0, white, 1}});
+    EXPECT_EQ(d.largest, 0);
+    // Tinted, translucent, smaller and turned, over another picture: blended as before.
+    const Difference e = against_reference({{Sprite::spr_bomb, 240, 400, 1, 0, white, 1},
+                                            {Sprite::spr_field, 100, 100, 0.5, 0, Color{255, 128, 0}, 0.6},
+                                            {Sprite::spr_field, 20, 500, 0.25, 30, white, 1}});
+    // Made smaller from its stretched copy it is resampled twice: a level or two more.
+    EXPECT_LE(e.largest, 4);
+}
+
+TEST_F(ShortcutsFixture, TheFieldIsClearedUnderAnythingThatLeavesItUncovered) {
+    // The field's own backdrop, but moved: the strip it uncovers is black, not last frame's white.
+    const Difference moved = against_reference({{Sprite::spr_field, 0, 30, 1, 0, white, 1}});
+    EXPECT_EQ(moved.largest, 0);
+    // Drawn half transparent, the backdrop does not hide what lies beneath.
+    const Difference faint = against_reference({{Sprite::spr_field, 0, 0, 1, 0, white, 0.5}});
+    EXPECT_LE(faint.largest, 2);
+    const Difference small = against_reference({{Sprite::spr_bomb, 240, 400, 0.7, 0, white, 1}});
+    EXPECT_LE(small.largest, 2);
+    // A frame with nothing drawn is black.
+    canvas.begin_frame();
+    canvas.fill_rect(0, 0, 480, 800, white, 1);
+    canvas.end_frame();
+    canvas.begin_frame();
+    canvas.end_frame();
+    std::vector<std::uint8_t> got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(canvas.read_field(got, w, h));
+    for (const std::size_t at : {std::size_t{0}, std::size_t{(400 * 480 + 240) * 4}})
+        EXPECT_EQ(got[at] + got[at + 1] + got[at + 2], 0);
+}
+
+TEST_F(ShortcutsFixture, DotsDrawnUnturnedAndReadyShrunkMatchTheTurnedOnes) {
+    std::vector<Draw> dots;
+    for (int i = 0; i < 24; ++i)
+        dots.push_back({Sprite::spr_particle, 40.0 + 75 * (i % 6), 60.0 + 150 * (i / 6), 0.1 + 0.05 * i, 13.0 * i + 7,
+                        Color{static_cast<std::uint8_t>(40 + 9 * i), 200, 120}, 1});
+    // Turned, plain SDL resamples each dot and places it up to a pixel off, by its rounding;
+    // drawn unturned, each dot must lie in the same place to within that, with the same amount
+    // of colour.
+    std::vector<std::uint8_t> got;
+    int w = 0, h = 0;
+    canvas.begin_frame();
+    Reference turned;
+    for (const Draw& d : dots) {
+        canvas.draw_sprite(d.sprite, 0, d.x, d.y, d.scale, d.scale, d.angle, d.tint, d.alpha);
+        turned.draw(d.sprite, d.x, d.y, d.scale, d.angle, d.tint, d.alpha);
+    }
+    canvas.end_frame();
+    ASSERT_TRUE(canvas.read_field(got, w, h));
+    const std::vector<std::uint8_t> want = turned.pixels();
+    for (const Draw& d : dots) {
+        double mass[2] = {0, 0}, cx[2] = {0, 0}, cy[2] = {0, 0};
+        for (int y = static_cast<int>(d.y) - 30; y < d.y + 30; ++y)
+            for (int x = static_cast<int>(d.x) - 30; x < d.x + 30; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 480 + static_cast<std::size_t>(x)) * 4;
+                for (int k = 0; k < 2; ++k) {
+                    const std::vector<std::uint8_t>& p = k == 0 ? got : want;
+                    const double m = p[i] + p[i + 1] + p[i + 2];
+                    mass[k] += m;
+                    cx[k] += m * x;
+                    cy[k] += m * y;
+                }
+            }
+        SCOPED_TRACE(testing::Message() << "dot at scale " << d.scale);
+        // SDL's turn loses a dot of a few pixels altogether; drawn unturned it stays a dot.
+        EXPECT_GT(mass[0], 0);
+        if (d.scale < 0.3) continue;
+        ASSERT_GT(mass[1], 0);
+        EXPECT_NEAR(mass[0] / mass[1], 1, 0.12);
+        EXPECT_NEAR(cx[0] / mass[0], cx[1] / mass[1], 1.2);
+        EXPECT_NEAR(cy[0] / mass[0], cy[1] / mass[1], 1.2);
+    }
+    // Unturned, the same dots are the very pixels SDL stretches and blends.
+    for (Draw& dot : dots) dot.angle = 0;
+    EXPECT_EQ(against_reference(dots).largest, 0);
+    // A dot off the field's edge is cut off there, not squeezed.
+    EXPECT_EQ(against_reference({{Sprite::spr_particle, 2, 300, 0.8, 0, white, 1},
+                                 {Sprite::spr_particle, 479, 799, 0.6, 0, white, 1}})
+                  .largest,
+              0);
+}
+
+TEST_F(ShortcutsFixture, AOneColourImageIsTheSameAsItsRectangle) {
+    const Difference d = against_reference({{Sprite::spr_bomb, 240, 400, 1, 0, white, 1},
+                                            {Sprite::spr_fade, 0, 0, 1, 0, Color{0, 0, 0}, 0.6},
+                                            {Sprite::spr_fade, 0, 0, 0.5, 0, Color{255, 255, 255}, 0.3}});
+    EXPECT_LE(d.largest, 2);
+}
+
+}  // namespace
+}  // namespace plk
