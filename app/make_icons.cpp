@@ -1,8 +1,11 @@
 // make_icons: renders the game's icon from its own art at each size the desktop asks for.
-//   make_icons OUTPUT_DIR SIZE...   writes OUTPUT_DIR/SIZE.png for each SIZE
+//   make_icons OUTPUT_DIR SIZE...    writes OUTPUT_DIR/SIZE.png for each SIZE
+//   make_icons --ico FILE SIZE...    writes one Windows icon holding every SIZE (up to 256)
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,26 +26,84 @@ bool write_icon(const std::filesystem::path& path, int size) {
     return !img.rgba.empty() && stbi_write_png(path.c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
 }
 
+void put16(std::string& out, unsigned v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// An ICO file whose images are PNG-compressed, as Windows has read them since Vista: the
+// header, one directory entry per size, then the PNGs.
+bool write_ico(const std::filesystem::path& path, const std::vector<int>& sizes) {
+    std::vector<std::string> pngs;
+    for (const int size : sizes) {
+        const plk::art::Image img = plk::art::render_icon(size);
+        if (img.rgba.empty()) return false;
+        std::string png;
+        const auto append = [](void* to, void* data, int n) {
+            static_cast<std::string*>(to)->append(static_cast<const char*>(data), static_cast<std::size_t>(n));
+        };
+        if (!stbi_write_png_to_func(append, &png, size, size, 4, img.rgba.data(), size * 4)) return false;
+        pngs.push_back(std::move(png));
+    }
+    std::string out;
+    put16(out, 0);
+    put16(out, 1);  // an icon, not a cursor
+    put16(out, static_cast<unsigned>(sizes.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const unsigned side = sizes[i] >= 256 ? 0 : static_cast<unsigned>(sizes[i]);  // 0 means 256
+        out += static_cast<char>(side);
+        out += static_cast<char>(side);
+        out += '\0';  // no palette
+        out += '\0';
+        put16(out, 1);   // colour planes
+        put16(out, 32);  // bits per pixel
+        put32(out, static_cast<std::uint32_t>(pngs[i].size()));
+        put32(out, offset);
+        offset += static_cast<std::uint32_t>(pngs[i].size());
+    }
+    for (const std::string& png : pngs) out += png;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file.flush());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: make_icons OUTPUT_DIR SIZE...\n";
+    const bool ico = argc > 1 && std::string(argv[1]) == "--ico";
+    const int first = ico ? 3 : 2;
+    if (argc <= first) {
+        std::cerr << "usage: make_icons OUTPUT_DIR SIZE...\n       make_icons --ico FILE SIZE...\n";
         return 2;
     }
-    const std::filesystem::path dir = argv[1];
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    for (int i = 2; i < argc; ++i) {
+    std::vector<int> sizes;
+    for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         int size = 0;
         const auto [end, err] = std::from_chars(arg.data(), arg.data() + arg.size(), size);
-        if (err != std::errc{} || end != arg.data() + arg.size() || size < 16 || size > 1024) {
+        if (err != std::errc{} || end != arg.data() + arg.size() || size < 16 || size > (ico ? 256 : 1024)) {
             std::cerr << "make_icons: bad size '" << arg << "'\n";
             return 2;
         }
-        if (!write_icon(dir / (arg + ".png"), size)) {
-            std::cerr << "make_icons: cannot write " << (dir / (arg + ".png")).string() << "\n";
+        sizes.push_back(size);
+    }
+    const std::filesystem::path target = argv[ico ? 2 : 1];
+    if (ico) {
+        if (write_ico(target, sizes)) return 0;
+        std::cerr << "make_icons: cannot write " << target.string() << "\n";
+        return 1;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(target, ec);
+    for (const int size : sizes) {
+        const std::filesystem::path file = target / (std::to_string(size) + ".png");
+        if (!write_icon(file, size)) {
+            std::cerr << "make_icons: cannot write " << file.string() << "\n";
             return 1;
         }
     }

@@ -21,6 +21,7 @@
 #include "app/launch.hpp"
 #include "game/game.hpp"
 #include "runtime/platform/script.hpp"
+#include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
 #include "runtime/sdl/fallback_faces.hpp"
@@ -73,7 +74,7 @@ bool find_face(plk::FallbackFaces& faces) {
         if (!other || !plk::art::face_from_file(*other)) continue;
         std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
                   << other->path << " instead\n";
-        setenv("PLINKORA_FONT", other->path.c_str(), 1);
+        SDL_setenv("PLINKORA_FONT", other->path.c_str(), 1);
         return true;
     }
     std::cerr << "plinkora: the game's font " << wanted
@@ -84,8 +85,8 @@ bool find_face(plk::FallbackFaces& faces) {
 // The window's class (X11) and app id (Wayland) name the desktop file, so a desktop groups the
 // window with its launcher and shows the launcher's icon. A value the player set wins.
 void name_the_window() {
-    setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
 }
 
@@ -145,6 +146,7 @@ std::uint64_t seed_from_clock() {
 
 int main(int argc, char** argv) {
     using namespace plk;
+    attach_parent_console();
     Options opt;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -195,6 +197,10 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Windows: sharp on every monitor, the window sized in points and drawn in pixels as
+    // elsewhere (the manifest asks for the same awareness before any code runs).
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     name_the_window();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";

@@ -6,13 +6,14 @@
 
 #include "app/launch.hpp"
 #include "runtime/platform/json.hpp"
+#include "runtime/temp_dir.hpp"
 
 namespace plk {
 std::filesystem::path make_temp_save_dir() {
     std::error_code ec;
     const auto base = std::filesystem::temp_directory_path(ec);
-    std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "plinkora-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
+    const std::filesystem::path pattern = make_unique_dir(ec ? std::filesystem::path("/tmp") : base, "plinkora-sim");
+    if (pattern.empty()) return {};
     std::filesystem::path made = std::filesystem::absolute(pattern, ec);
     return ec ? std::filesystem::path() : made;
 }

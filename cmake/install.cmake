@@ -28,6 +28,10 @@ add_custom_command(OUTPUT ${PLK_ICONS}
   DEPENDS make_icons
   COMMENT "Rendering the game's icons")
 add_custom_target(plinkora_icons ALL DEPENDS ${PLK_ICONS})
+if(TARGET test_desktop)
+  target_compile_definitions(test_desktop PRIVATE PLINKORA_MAKE_ICONS="$<TARGET_FILE:make_icons>")
+  add_dependencies(test_desktop make_icons)
+endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/assets/desktop/${PLK_APP_ID}.metainfo.xml
   ${CMAKE_BINARY_DIR}/${PLK_APP_ID}.metainfo.xml @ONLY)

@@ -59,7 +59,13 @@ if(PLINKORA_TESTS)
       ${CMAKE_SOURCE_DIR}/runtime/web/music_feed.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
     target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
+    if(CMAKE_CROSSCOMPILING)
+      # One run under the emulator, as the other suites of a cross build.
+      add_test(NAME web COMMAND test_web)
+      set_tests_properties(web PROPERTIES LABELS web)
+    else()
+      gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
+    endif()
   endif()
 endif()
 

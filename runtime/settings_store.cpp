@@ -8,11 +8,15 @@
 #include <charconv>
 #include <system_error>
 
+#ifdef _WIN32
+#include "runtime/windows_file_ops.hpp"
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace plk {
 namespace {
@@ -109,6 +113,7 @@ bool serialise(const Sections& sections, std::string& out) {
     return true;
 }
 
+#ifndef _WIN32
 // Failures that may pass by themselves; any other leaves the file unreadable for this launch.
 bool is_transient(int error) {
     switch (error) {
@@ -273,15 +278,20 @@ private:
         return got <= limit ? ReadStatus::ok : ReadStatus::too_large;
     }
 };
+#endif
 
 }  // namespace
 
+#ifndef _WIN32
 FileOps& posix_file_ops() {
     static PosixFileOps ops;
     return ops;
 }
 
 FileOps& default_file_ops() { return posix_file_ops(); }
+#else
+FileOps& default_file_ops() { return windows_file_ops(); }
+#endif
 
 std::string encode_value(std::string_view raw) {
     static constexpr char hex[] = "0123456789ABCDEF";

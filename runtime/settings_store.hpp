@@ -43,7 +43,8 @@ public:
     virtual ~FileOps() = default;
     // The whole file into `out` when it is a regular file of at most `limit` bytes.
     virtual ReadStatus read(const std::filesystem::path&, std::string& out, std::uintmax_t limit) = 0;
-    // The rest return false on failure. A handle is an open file descriptor.
+    // The rest return false on failure. A handle is an open file descriptor (on Windows, a C
+    // runtime descriptor over the file's handle).
     // A new file beside `target` that no other save, of this process or another, writes or
     // renames; `temp` receives its path.
     virtual bool create_temp(const std::filesystem::path& target, std::filesystem::path& temp, int& handle) = 0;
@@ -62,7 +63,9 @@ public:
     virtual void unlock(int handle) = 0;
 };
 
+#ifndef _WIN32
 FileOps& posix_file_ops();
+#endif
 // The file system that settings files use unless told otherwise: this system's own.
 FileOps& default_file_ops();
 

@@ -30,7 +30,7 @@ public:
     void unlock(int h) override { real().unlock(h); }
 
 protected:
-    static FileOps& real() { return posix_file_ops(); }
+    static FileOps& real() { return default_file_ops(); }
 };
 
 }  // namespace plk::test

@@ -3,8 +3,6 @@
 // for the suites that look at what the game leaves on disk.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +12,7 @@
 #include <system_error>
 
 #include "runtime/settings_store.hpp"
+#include "runtime/temp_dir.hpp"
 
 namespace plk::test {
 
@@ -58,10 +57,7 @@ inline std::map<std::string, std::string> file_keys(const fs::path& p) {
 // empty when none could be made.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string templ = (fs::path(::testing::TempDir()) / "plk-test-XXXXXX").string();
-        if (::mkdtemp(templ.data()) != nullptr) path_ = templ;
-    }
+    ScratchDir() : path_(make_unique_dir(fs::path(::testing::TempDir()), "plk-test")) {}
     ~ScratchDir() {
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);

@@ -87,3 +87,22 @@ PLK_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)  # clang++ with libFuzzer and th
 plk_install_fuzz() {
   plk_apt_install "${PLK_FUZZ_PACKAGES[@]}"
 }
+
+# ---- The Windows game (./play --windows, ./test --windows); optional, like the web build.
+PLK_WINDOWS_PACKAGES=(
+  cmake make dpkg-dev                     # the build; dpkg-source unpacks the fetched sources
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libsdl2-dev libsdl2-mixer-dev           # their versions are the versions built for Windows
+  libstb-dev fonts-comfortaa googletest   # headers, the face, GoogleTest's sources
+)
+PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps)  # Wine on a virtual display; xwininfo, xwd
+
+# The project's own packages too: make_icons and the simulator are built for this machine.
+plk_install_windows() {
+  plk_apt_install "${PLK_PACKAGES[@]}" "${PLK_WINDOWS_PACKAGES[@]}"
+}
+
+plk_install_windows_test() {
+  plk_install_windows
+  plk_apt_install "${PLK_WINDOWS_TEST_PACKAGES[@]}"
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "assets/sound/synth.hpp"
 
@@ -21,11 +22,11 @@ struct Biquad {
         return y;
     }
     static Biquad high_pass(double f, double q) {
-        const double w = 2 * M_PI * f / rate, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
+        const double w = 2 * std::numbers::pi * f / rate, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
         return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0};
     }
     static Biquad high_shelf(double f, double db, double q) {
-        const double A = std::pow(10, db / 40), w = 2 * M_PI * f / rate, c = std::cos(w), al = std::sin(w) / (2 * q);
+        const double A = std::pow(10, db / 40), w = 2 * std::numbers::pi * f / rate, c = std::cos(w), al = std::sin(w) / (2 * q);
         const double sa = 2 * std::sqrt(A) * al, a0 = (A + 1) - (A - 1) * c + sa;
         return {A * ((A + 1) + (A - 1) * c + sa) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
                 A * ((A + 1) + (A - 1) * c - sa) / a0, 2 * ((A - 1) - (A + 1) * c) / a0,

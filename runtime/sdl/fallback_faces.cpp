@@ -1,3 +1,4 @@
+#ifndef _WIN32
 #include "runtime/sdl/fallback_faces.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -85,3 +86,4 @@ std::optional<FaceFile> FallbackFaces::face_named(const std::string& family) {
 }
 
 }  // namespace plk
+#endif

@@ -1,11 +1,17 @@
 #pragma once
 // The system's faces for characters that the game's own face lacks (other scripts, emoji),
-// found through fontconfig. Only faces with outlines in a TrueType or OpenType file qualify,
-// since those are what the game's rasteriser draws; colour bitmap faces do not.
+// found through fontconfig, or on Windows among the faces that Windows ships in its Fonts
+// folder. Only faces with outlines in a TrueType or OpenType file qualify, since those are what
+// the game's rasteriser draws; colour bitmap faces do not.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#ifdef _WIN32
+#include <filesystem>
+#include <memory>
+#include <vector>
+#endif
 
 #include "runtime/font.hpp"
 
@@ -14,6 +20,10 @@ namespace plk {
 class FallbackFaces {
 public:
     FallbackFaces();
+#ifdef _WIN32
+    // Looking in `folders` instead of the system's and the user's Fonts folders.
+    explicit FallbackFaces(std::vector<std::filesystem::path> folders);
+#endif
     ~FallbackFaces();
     FallbackFaces(const FallbackFaces&) = delete;
     FallbackFaces& operator=(const FallbackFaces&) = delete;
@@ -26,6 +36,12 @@ public:
 private:
     std::unordered_map<char32_t, std::optional<FaceFile>> found_;
     bool ready_ = false;
+#ifdef _WIN32
+    struct Loaded;
+    Loaded* load(const std::string& file);
+    std::vector<std::filesystem::path> folders_;
+    std::unordered_map<std::string, std::unique_ptr<Loaded>> loaded_;
+#endif
 };
 
 }  // namespace plk

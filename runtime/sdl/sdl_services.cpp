@@ -34,7 +34,8 @@ std::filesystem::path pref_path(std::string* why) {
         say(why, SDL_GetError());
         return {};
     }
-    std::filesystem::path out(p);
+    // UTF-8, which a plain char path would read in the local code page on Windows.
+    std::filesystem::path out(reinterpret_cast<const char8_t*>(p));
     SDL_free(p);
     if (!out.is_absolute()) {
         say(why, "the system gave no absolute place for it");

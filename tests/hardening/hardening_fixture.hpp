@@ -3,11 +3,6 @@
 // to play a run through to its name entry, for the hardening suites.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -211,51 +206,6 @@ inline bool answer_name(Simulation& s, bool ok, const std::string& name) {
     s.answer_dialog(ok, name);
     s.step();
     return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != HighScoreMode::new_entry; }, 100);
-}
-
-// Runs `f` in a child process and returns what it printed, or nothing when the child crashed or
-// was still running after `timeout` (then it is killed). Bounds the time of a read of hostile
-// input without timing anything.
-inline std::optional<std::string> in_child(const std::function<std::string()>& f,
-                                           std::chrono::seconds timeout = std::chrono::seconds(120)) {
-    int fds[2];
-    if (::pipe(fds) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string out = f();
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) ::_exit(3);
-            done += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool timed_out = false;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            timed_out = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buf[4096];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (timed_out) ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (timed_out || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return out;
 }
 
 // A table as one line per cell, for passing through in_child.

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "tests/hardening/child_process.hpp"
 #include "tests/hardening/hardening_fixture.hpp"
 
 namespace plk::hardening {

@@ -208,7 +208,7 @@ TEST(Replays, DISABLED_Regenerate) {
         }
         const Replay r = run_replay(script, frames);
         spit(digest_file, format(r.digests, script.filename().string()));
-        std::printf("wrote %s (%llu frames)\n", digest_file.c_str(), static_cast<unsigned long long>(frames));
+        std::printf("wrote %s (%llu frames)\n", digest_file.string().c_str(), static_cast<unsigned long long>(frames));
     }
 }
 

@@ -2,7 +2,9 @@
 // launch finds the whole old table or the whole new one, never a mix and never the defaults
 // where a good table was stored, and the game goes on without a word.
 #include <algorithm>
+#include <optional>
 
+#include "tests/hardening/child_process.hpp"
 #include "tests/hardening/hardening_fixture.hpp"
 
 namespace plk::hardening {
@@ -24,7 +26,9 @@ class DyingOps final : public test::RelayFileOps {
 public:
     explicit DyingOps(int at) : at_(at) {}
     bool create_temp(const fs::path& t, fs::path& temp, int& h) override {
-        return step() && real().create_temp(t, temp, h);
+        if (!step() || !real().create_temp(t, temp, h)) return false;
+        open_ = h;
+        return true;
     }
     bool write(int h, std::string_view b) override {
         // Half of the bytes may reach the file before the end.
@@ -32,17 +36,24 @@ public:
         return step() && real().write(h, b);
     }
     bool sync(int h) override { return step() && real().sync(h); }
-    bool close(int h) override { return step() && real().close(h); }
+    bool close(int h) override {
+        if (!step()) return false;
+        open_.reset();
+        return real().close(h);
+    }
     bool rename(const fs::path& a, const fs::path& b) override { return step() && real().rename(a, b); }
     bool sync_dir(const fs::path& d) override { return step() && real().sync_dir(d); }
 
 private:
     bool step() {
-        if (++steps_ == at_) ::_exit(0);
-        return true;
+        if (++steps_ != at_) return true;
+        // The end of a process closes its files; where the end is only simulated, so does this.
+        if (open_) real().close(*open_);
+        end_process_now();
     }
     int at_;
     int steps_ = 0;
+    std::optional<int> open_;
 };
 
 bool renamed(const std::vector<std::string>& log) { return std::count(log.begin(), log.end(), "rename") > 0; }

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -51,16 +49,6 @@ void edit(const fs::path& file, std::string_view key, std::optional<std::string>
     spit(file, text);
 }
 
-struct FileId {
-    ino_t inode;
-    timespec mtime;
-};
-FileId file_id(const fs::path& p) {
-    struct stat s {};
-    EXPECT_EQ(::stat(p.c_str(), &s), 0);
-    return {s.st_ino, s.st_mtim};
-}
-
 TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     launch();
     EXPECT_EQ(st().SAVE_NAME, "Plinkora.ini");
@@ -80,13 +68,16 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
 TEST_F(ScoresTest, ASecondLaunchOfAnUntouchedFileWritesNothing) {
     launch();
     const std::string before = slurp(file);
-    const FileId id = file_id(file);
+    const auto written = fs::last_write_time(file);
+    // A second name of the same file: were the file replaced, even by an equal copy, the two
+    // names would no longer be one file.
+    const fs::path witness = dir / "witness";
+    fs::create_hard_link(file, witness);
     launch();
     EXPECT_EQ(saves(), 0);
     EXPECT_EQ(slurp(file), before);
-    const FileId after = file_id(file);
-    EXPECT_EQ(after.inode, id.inode);
-    EXPECT_EQ(after.mtime.tv_nsec, id.mtime.tv_nsec);
+    EXPECT_TRUE(fs::equivalent(file, witness));
+    EXPECT_EQ(fs::last_write_time(file), written);
     EXPECT_EQ(st().g_HighScoreTable, default_table());
     EXPECT_EQ(list_of(st()).size(), 10u);
 }

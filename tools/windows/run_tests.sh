@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, on a virtual display of its own (./test --windows runs this):
+#   1. the Windows test suites (every suite that needs no window, and the Windows store's own);
+#   2. the simulator built for Windows plays the busy replay to the very trace of the Linux one;
+#   3. plinkora.exe plays the busy replay unpaced, exits cleanly and leaves in %APPDATA% the
+#      high-score table that the Linux build leaves;
+#   4. plinkora.exe shows its portrait window, captured to build-windows/window.xwd.
+# Wine lives in build-windows/wine, away from any prefix of the user's.
+set -euo pipefail
+PLK_ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+source "$PLK_ROOT/tools/setup.sh"
+plk_install_windows_test
+"$PLK_ROOT/tools/windows/build.sh" --tests >/dev/null
+jobs=${PLK_JOBS:-8}
+cmake --build "$PLK_ROOT/build" --target plinkora-sim -j"$jobs" >/dev/null
+
+if [ -z "${PLK_WINDOWS_DISPLAY_READY:-}" ]; then
+  exec env PLK_WINDOWS_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+out=$PLK_ROOT/build-windows
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
+status=0
+fail() { echo "windows: $*" >&2; status=1; }
+
+echo "== The Windows test suites under Wine"
+(cd "$out" && ctest --output-on-failure -j"$jobs") || status=1
+
+replay=$PLK_ROOT/bench/busy_replay.txt
+frames=$(awk '$1 ~ /^[0-9]+$/ { last = $1 } END { print last + 600 }' "$replay")
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+echo "== The busy replay ($frames frames): the Windows simulator against the Linux one"
+for os in linux windows; do
+  "$PLK_ROOT/build/plinkora-sim" --os $os --frames "$frames" --input "$replay" --entities --draws \
+    --trace "$work/linux-$os.jsonl"
+  (cd "$out" && wine ./plinkora-sim.exe --os $os --frames "$frames" --input "$replay" --entities --draws \
+    --trace "$(winepath -w "$work/windows-$os.jsonl")") </dev/null
+  lin=$(sha256sum < "$work/linux-$os.jsonl" | cut -c1-16)
+  win=$(sha256sum < "$work/windows-$os.jsonl" | cut -c1-16)
+  if [ "$lin" = "$win" ]; then
+    echo "   --os $os: the same trace, digest $lin"
+  else
+    fail "--os $os: the Windows trace ($win) differs from the Linux one ($lin) first at: $(cmp "$work/linux-$os.jsonl" "$work/windows-$os.jsonl" | head -1)"
+  fi
+done
+
+echo "== plinkora.exe plays the busy replay"
+appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')")
+rm -rf "$appdata/Plinkora"
+start=$(date +%s)
+if (cd "$out" && wine ./plinkora.exe --frames "$frames" --replay "$replay") </dev/null >"$work/exe.log" 2>&1; then
+  echo "   $frames frames in $(( $(date +%s) - start )) s"
+else
+  fail "plinkora.exe did not finish the replay: $(tail -3 "$work/exe.log")"
+fi
+"$PLK_ROOT/build/plinkora-sim" --frames "$frames" --input "$replay" --save-dir "$work" >/dev/null
+table() { sed -n '/^\[hscore\]/,$p' "$1" 2>/dev/null | sha256sum | cut -c1-16; }
+if [ -f "$appdata/Plinkora/Plinkora/Plinkora.ini" ] &&
+   [ "$(table "$appdata/Plinkora/Plinkora/Plinkora.ini")" = "$(table "$work/Plinkora.ini")" ]; then
+  echo "   the table saved in %APPDATA%\\Plinkora\\Plinkora\\Plinkora.ini is the Linux build's"
+else
+  fail "the table in %APPDATA% is missing or differs from the Linux build's"
+fi
+
+echo "== plinkora.exe shows its window"
+(cd "$out" && exec wine ./plinkora.exe --replay "$replay") </dev/null >/dev/null 2>&1 &
+game=$!
+geometry=""
+for _ in $(seq 1 60); do
+  geometry=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
+  [ -n "$geometry" ] && break
+  sleep 1
+done
+sleep 8  # into the replay's first run
+if [ -n "$geometry" ] && xwd -name Plinkora -silent > "$out/window.xwd"; then
+  read -r w h <<< "$geometry"
+  # Portrait, as the field is: 480 by 800, give or take the rounding of the window's size.
+  if [ $(( w * 800 )) -gt $(( h * 480 + 8 * h )) ] || [ $(( w * 800 )) -lt $(( h * 480 - 8 * h )) ]; then
+    fail "the window is ${w}x${h}, not portrait"
+  else
+    echo "   a ${w}x${h} window, captured to build-windows/window.xwd"
+  fi
+else
+  fail "no window named Plinkora appeared"
+fi
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+exit $status
