@@ -36,6 +36,8 @@ public:
     virtual void set_double_click_emulation(bool on) = 0;
     // Told after the game wrote its settings file (the simulator's trace shows it).
     virtual void saved() {}
+    // A buzz of the device, where it has a vibrator; fire-and-forget like every request.
+    virtual void vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 }  // namespace plk

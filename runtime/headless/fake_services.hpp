@@ -3,6 +3,7 @@
 // fixed, and every request is logged; dialog answers come from the input script.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runtime/headless/event_log.hpp"
 #include "runtime/services.hpp"
@@ -30,11 +31,15 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    // Kept here, not in the trace: the trace lists the game's own platform requests, and the
+    // committed replays stay valid across backends that cannot buzz.
+    void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
 
     void set_game_id(std::int64_t id) { game_id_ = id; }
     // The identifier of the latest dialog request, 0 before the first; answers carry it.
     int last_dialog() const { return last_dialog_; }
     bool double_click_emulation() const { return double_click_; }
+    const std::vector<int>& vibrations() const { return vibrations_; }
 
 private:
     void log(std::string json) {
@@ -47,6 +52,7 @@ private:
     std::int64_t game_id_;
     int last_dialog_ = 0;
     bool double_click_ = true;
+    std::vector<int> vibrations_;
 };
 
 }  // namespace plk

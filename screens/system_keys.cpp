@@ -1,0 +1,34 @@
+#include "screens/system_keys.hpp"
+
+#include "gameplay/persistent.hpp"
+
+namespace plk {
+namespace {
+
+// The overlay may be frozen with the rest (a pause over the game-over hand-over), so look at
+// every entity, not only the active ones.
+bool paused(const Game& g) {
+    for (const Entity* e : g.all())
+        if (e->kind() == Kind::sys_pause) return true;
+    return false;
+}
+
+}  // namespace
+
+bool run_under_way(const Game& g) {
+    if (paused(g)) return false;
+    const Entity* p = g.first(Kind::persistent);
+    return (p && static_cast<const Persistent&>(*p).start == 1) || g.exists(Kind::counter_controller);
+}
+
+SystemBack system_back(const Game& g) {
+    if (g.exists(Kind::back_button)) return SystemBack::backspace;
+    if (g.exists(Kind::pause)) return SystemBack::pause;
+    if (paused(g) || run_under_way(g)) return SystemBack::ignore;
+    const Entity* p = g.first(Kind::persistent);
+    const bool title_menu = g.exists(Kind::play_button) && p && static_cast<const Persistent&>(*p).play == 0;
+    if (title_menu || g.exists(Kind::publisher) || g.scene_name() == "room6") return SystemBack::leave;
+    return SystemBack::ignore;
+}
+
+}  // namespace plk
