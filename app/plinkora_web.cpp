@@ -1,6 +1,8 @@
 // The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
 // page's animation frames at a fixed 60 game frames a second. The save area is read in from
 // IndexedDB before the game is made, so the first launch frame already sees the saved table.
+// Between frames the page asks the game what the system back key means and whether a run is
+// under way (to keep the screen awake).
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -17,7 +19,11 @@
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/web/web_input.hpp"
 #include "runtime/web/web_services.hpp"
+#include "screens/system_keys.hpp"
 
+EM_JS(void, plk_page_install, (int phone), { PLK.page.install(!!phone); });
+EM_JS(void, plk_page_set_awake, (int on), { PLK.page.setAwake(!!on); });
+EM_JS(void, plk_page_ready, (), { PLK.page.ready(); });
 EM_JS(void, plk_mount_save_area, (const char* dir),
       { PLK.services.mountSaveArea(UTF8ToString(dir), function () { Module._plk_web_start(); }); });
 
@@ -36,6 +42,8 @@ struct WebGame {
     std::unique_ptr<FrameClock> clock;
     double last_ms = 0;
     std::string state_json;
+    std::uint64_t frames_run = 0;
+    bool awake = false;
 
     explicit WebGame(const Settings& settings)
         : services(settings.game_id), input(canvas, audio, services) {}
@@ -43,6 +51,11 @@ struct WebGame {
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
         game->step(events);
+        // The launch's first frame draws nothing; the splash's is the first picture.
+        if (++frames_run == 2) plk_page_ready();
+        const bool run = run_under_way(*game);
+        if (run != awake) plk_page_set_awake(run);
+        awake = run;
     }
 
     void tick() {
@@ -86,9 +99,22 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
+    const Os os = app->services.os();
+    plk_page_install(os == Os::android || os == Os::ios);
     app->game->launch("room6");
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
+}
+
+// The system back key was pressed: what it means now, as SystemBack's value (0: leave the
+// page). Backspace and the pause reach the game in its next frame.
+EMSCRIPTEN_KEEPALIVE int plk_web_back() {
+    using namespace plk;
+    if (!app || !app->game) return static_cast<int>(SystemBack::leave);
+    const SystemBack meaning = system_back(*app->game);
+    if (meaning == SystemBack::backspace) app->input.push_key(Key::backspace);
+    if (meaning == SystemBack::pause) app->input.push_pause();
+    return static_cast<int>(meaning);
 }
 
 // The read-only state of the running game as JSON, for window.plinkora.state().
@@ -115,6 +141,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
     s += ",\"hidden\":" + std::string(app->input.hidden() ? "true" : "false");
     s += ",\"focused\":" + std::string(app->input.focused() ? "true" : "false");
     s += ",\"sounding\":" + std::to_string(app->audio.sounding());
+    s += ",\"awake\":" + std::string(app->awake ? "true" : "false");
     const Letterbox& box = app->canvas.letterbox();
     // Where the field lies: backing-store pixels of its top-left, pixels per field unit, and
     // backing-store pixels per CSS pixel, so that a test can aim at field points.

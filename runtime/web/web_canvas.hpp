@@ -21,8 +21,9 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // Matches the backing store to the canvas's CSS size and the pixel ratio; true when the
-    // letterbox changed. Called once per animation frame.
+    // Matches the backing store to the canvas's CSS size and the pixel ratio, and keeps the
+    // field inside the safe area (notch, home indicator); true when the letterbox changed.
+    // Called once per animation frame.
     bool fit_to_page();
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
@@ -60,6 +61,7 @@ private:
     void forget_lost_surfaces();
 
     Letterbox box_;
+    Insets insets_;                  // the safe area's, backing-store pixels
     int page_w_ = 0, page_h_ = 0;    // backing-store pixels of the page's canvas
     double css_to_pixels_ = 1;
     int field_w_ = 0, field_h_ = 0;  // pixels of the field image

@@ -116,13 +116,20 @@ bool WebInput::on_key(const char* key, bool repeat) {
     else if (std::strcmp(key, "Backspace") == 0) k = Key::backspace;
     else if (std::strcmp(key, "Escape") == 0) k = Key::escape;
     else return false;
-    if (!repeat) {
-        InputEvent e;
-        e.type = InputEvent::Type::key;
-        e.key = k;
-        events_.push_back(e);
-    }
+    if (!repeat) push_key(k);
     return true;
+}
+
+void WebInput::push_key(Key k) {
+    InputEvent e;
+    e.type = InputEvent::Type::key;
+    e.key = k;
+    events_.push_back(e);
+}
+
+void WebInput::push_pause() {
+    router_.release_all(events_);
+    push(InputEvent::Type::focus_lost);
 }
 
 void WebInput::push(InputEvent::Type type) {

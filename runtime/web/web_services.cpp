@@ -23,6 +23,7 @@ EM_JS(int, plk_dialog_answer_id, (int* ok), { return PLK.dialog.peek(ok); });
 EM_JS(char*, plk_dialog_answer_text, (), { return PLK.cString(PLK.dialog.take()); });
 EM_JS(void, plk_open_url, (const char* url), { PLK.services.openUrl(UTF8ToString(url)); });
 EM_JS(void, plk_sync_out, (), { PLK.services.syncOut(); });
+EM_JS(void, plk_vibrate, (int ms), { PLK.page.vibrate(ms); });
 
 namespace plk {
 namespace {
@@ -67,5 +68,9 @@ void WebServices::open_url(std::string_view url) {
 }
 
 void WebServices::saved() { plk_sync_out(); }
+
+void WebServices::vibrate(int milliseconds) {
+    if (milliseconds > 0) plk_vibrate(milliseconds);
+}
 
 }  // namespace plk

@@ -1,7 +1,7 @@
 #pragma once
 // Platform services in a browser: identity from the user agent, the clock, the name dialog
 // as an HTML text field over the canvas (so that a phone shows its keyboard), the store page
-// in a new tab, and the save area in IndexedDB. Leaderboards and ads do not exist here.
+// in a new tab, the save area in IndexedDB, and the vibrator. Leaderboards and ads do not exist here.
 #include <optional>
 #include <string>
 
@@ -37,6 +37,8 @@ public:
     void set_double_click_emulation(bool) override {}
     // Writes the save area back to IndexedDB.
     void saved() override;
+    // The Vibration API, where the browser has one.
+    void vibrate(int milliseconds) override;
 
     // The dialog's answer, once the player gave one; taken once.
     std::optional<DialogAnswer> take_answer();
