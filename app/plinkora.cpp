@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
-#include "runtime/headless/script.hpp"
+#include "game/game.hpp"
+#include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/event_translator.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/platform/frame_clock.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"

@@ -11,10 +11,10 @@
 #include <random>
 #include <string>
 
-#include "gameplay/game.hpp"
-#include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
-#include "runtime/sdl/frame_clock.hpp"
+#include "game/game.hpp"
+#include "game/persistent.hpp"
+#include "runtime/platform/json.hpp"
+#include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/web/web_input.hpp"

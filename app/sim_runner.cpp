@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/event_log.hpp"
 #include "runtime/headless/fake_services.hpp"
-#include "runtime/headless/image_canvas.hpp"
+#include "runtime/platform/image_canvas.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 namespace plk {
 

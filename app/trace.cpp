@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/sim_runner.hpp"
-#include "gameplay/persistent.hpp"
-#include "runtime/headless/json.hpp"
+#include "game/persistent.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/headless/image_canvas.hpp"
+#include "runtime/platform/image_canvas.hpp"
 
 namespace plkbench {
 

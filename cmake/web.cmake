@@ -6,22 +6,13 @@
 # Natively: the web backend's browser-free logic gets a test suite of its own, and the
 # browser test can be added to CTest with -DPLINKORA_BROWSER_TEST=ON.
 
-# The desktop backend's browser-free helpers that the web backend shares: finger slots, the
-# letterbox, the fixed-timestep clock and UTF-8 decoding.
-set(PLK_WEB_SHARED_SRC
-  ${CMAKE_SOURCE_DIR}/runtime/sdl/finger_slots.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/sdl/letterbox.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/sdl/frame_clock.cpp
-  ${CMAKE_SOURCE_DIR}/runtime/sdl/name_dialog_model.cpp)
-
 if(EMSCRIPTEN)
   # Supplies floating-point to_chars/from_chars that this emscripten's C++ library lacks.
   target_compile_options(plinkora_core PUBLIC
     "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
-  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC}
-    ${PLK_WEB_SHARED_SRC})
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
   target_link_libraries(plinkora-web PRIVATE plinkora_game)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
@@ -72,7 +63,7 @@ if(PLINKORA_TESTS)
   if(PLK_WEB_TEST_SRC)
     include(GoogleTest)
     # The backend's browser-free logic; the rest of runtime/web/ needs emscripten.
-    add_executable(test_web ${PLK_WEB_TEST_SRC} ${PLK_WEB_SHARED_SRC}
+    add_executable(test_web ${PLK_WEB_TEST_SRC}
       ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)

@@ -1,9 +1,9 @@
 #include "gameplay/bubbles.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "gameplay/pop_burst.hpp"
-#include "presentation/labels.hpp"
-#include "presentation/sound.hpp"
+#include "game/shared_kinds.hpp"
+#include "game/sound.hpp"
 
 namespace plk {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

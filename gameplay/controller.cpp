@@ -1,6 +1,6 @@
 #include "gameplay/controller.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 

@@ -2,7 +2,7 @@
 // The director of a run: score and health at its start, the game-over test, the detonator icon.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 namespace {
@@ -14,8 +14,6 @@ constexpr double numeral_y = 374;
 constexpr double enter_x = 557, centre_x = 241, leave_x = -128;
 
 }  // namespace
-
-void start_countdown(Game& g) { g.create(Kind::counter_controller, -391, g.scene_height() / 2 - 30); }
 
 void CounterController::on_create() {
     fadeout = 0;

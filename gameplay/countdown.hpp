@@ -1,12 +1,9 @@
 #pragma once
 // The countdown before every run: four numerals pass through the middle of the field, then a
 // short delay, then the run starts.
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 
 namespace plk {
-
-// Makes the countdown's director, which stands off-screen.
-void start_countdown(Game&);
 
 class CounterController : public GameEntity {
 public:

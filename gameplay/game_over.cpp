@@ -4,8 +4,8 @@
 #include <string>
 
 #include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
 #include "runtime/canvas.hpp"
 
 namespace plk {

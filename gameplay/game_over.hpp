@@ -1,7 +1,7 @@
 #pragma once
 // The end of a run on screen: the bomb's game-ending explosion, the sliding panel with its
 // hand-over to name entry and the buttons, the title with the new-best badge, the score card.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

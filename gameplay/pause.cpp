@@ -1,9 +1,9 @@
 #include "gameplay/pause.hpp"
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
-#include "screens/gameover_buttons.hpp"
-#include "screens/page_depths.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
+#include "game/shared_kinds.hpp"
+#include "game/depths.hpp"
 
 namespace plk {
 
@@ -85,7 +85,7 @@ void PauseOverlay::on_end_step() {
 bool PauseOverlay::leaving_for_title() const {
     const Entity* e = game().find(main_button_);
     if (!e) return true;  // it has faded and handed over to the cover
-    return static_cast<const GameOverButton*>(e)->touch == 1;
+    return static_cast<const OncePressed*>(e)->touch == 1;
 }
 
 void PauseOverlay::end_by_key() {

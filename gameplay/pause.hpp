@@ -4,12 +4,10 @@
 // whatever it froze goes on from where it stood.
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 #include "runtime/canvas.hpp"
 
 namespace plk {
-
-inline constexpr double pause_button_x = 250, pause_button_y = 48;
 
 // Records and freezes every active entity, makes the overlay and clears the frame's input, so
 // the press that opened the pause reaches nothing else.

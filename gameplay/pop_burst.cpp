@@ -1,6 +1,6 @@
 #include "gameplay/pop_burst.hpp"
 
-#include "gameplay/depths.hpp"
+#include "game/depths.hpp"
 
 namespace plk {
 

@@ -3,7 +3,7 @@
 // behind, and the bomb's harmless explosion that turns back into a plain bubble.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/particles.hpp"
 
 namespace plk {

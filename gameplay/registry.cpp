@@ -1,9 +1,10 @@
 #include "gameplay/bubbles.hpp"
 #include "gameplay/controller.hpp"
 #include "gameplay/countdown.hpp"
-#include "gameplay/depths.hpp"
+#include "game/depths.hpp"
 #include "gameplay/game_over.hpp"
-#include "gameplay/persistent.hpp"
+#include "gameplay/pause.hpp"
+#include "game/persistent.hpp"
 #include "gameplay/pop_burst.hpp"
 #include "gameplay/specials.hpp"
 
@@ -29,6 +30,9 @@ void register_gameplay_kinds(Game& g) {
     g.register_kind(Kind::game_over, kind_of<GameOver>(Sprite::spr_game_over, depth::panel));
     g.register_kind(Kind::game_over_tittle, kind_of<GameOverTittle>(Sprite::spr_game_over_tittle, depth::panel_title));
     g.register_kind(Kind::draw_score, kind_of<DrawScore>(Sprite::none, depth::score_card));
+    g.register_kind(Kind::pause, kind_of<PauseButton>(Sprite::spr_pause, depth::pause_button));
+    g.register_kind(Kind::sys_pause, kind_of<PauseOverlay>(Sprite::none, depth::pause_still));
+    g.register_kind(Kind::pause2, kind_of<ResumeButton>(Sprite::spr_pause2, depth::pause_panel));
 }
 
 }  // namespace plk

@@ -1,10 +1,10 @@
 #include "gameplay/specials.hpp"
 
 #include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "gameplay/pop_burst.hpp"
-#include "presentation/labels.hpp"
-#include "presentation/sound.hpp"
+#include "game/shared_kinds.hpp"
+#include "game/sound.hpp"
 
 namespace plk {
 namespace {

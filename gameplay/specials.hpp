@@ -4,7 +4,7 @@
 // step phase and ignore whether a run is under way.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

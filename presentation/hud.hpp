@@ -1,6 +1,6 @@
 #pragma once
 // The HUD: score and health in the top strip, drawn every frame from the game-wide numbers.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

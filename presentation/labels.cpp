@@ -25,8 +25,4 @@ void draw_plus_score(const FlotingScore& label, Canvas& c, std::string_view text
     c.draw_text(font, text, label.x + 5, label.y, HAlign::left, VAlign::top, white, 1);
 }
 
-void make_label(Game& g, double x, double y, int code) {
-    static_cast<FlotingScore&>(g.create(Kind::floting_score, x, y)).scoreplus = code;
-}
-
 }  // namespace plk

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 
 namespace plk {
 
@@ -22,10 +22,8 @@ inline constexpr std::array<LabelCode, 6> label_codes{{
     {"+4", &Fonts::floatingfont},   // yellow bubble
 }};
 
-class FlotingScore : public GameEntity {
+class FlotingScore : public Label {
 public:
-    int scoreplus = 0;
-
     void on_create() override;
     void on_step() override;
     void on_draw(Canvas&) override;
@@ -33,8 +31,5 @@ public:
 
 // Draws a label text at (x + 5, y) of the label, white, opaque, left and top aligned.
 void draw_plus_score(const FlotingScore&, Canvas&, std::string_view text, const BitmapFont&);
-
-// Creates a label at the point and gives it its code.
-void make_label(Game&, double x, double y, int code);
 
 }  // namespace plk

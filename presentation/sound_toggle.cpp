@@ -1,7 +1,7 @@
 #include "presentation/sound_toggle.hpp"
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
 
 namespace plk {
 

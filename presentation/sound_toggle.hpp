@@ -1,14 +1,12 @@
 #pragma once
 // The sound on/off toggle: frame 0 while sound is on, frame 1 while off. Menus that go away
 // set `destroybutton` to make it fade out with them.
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 
 namespace plk {
 
-class SoundToggle : public GameEntity {
+class SoundToggle : public Dismissible {
 public:
-    int destroybutton = 0;  // 1: fade out and remove yourself
-
     void on_create() override;
     void on_step() override;
     void on_press() override;

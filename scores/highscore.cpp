@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
 #include "scores/save.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

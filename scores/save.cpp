@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/scrambler.hpp"
 

@@ -1,6 +1,6 @@
 #include "screens/back_button.hpp"
 
-#include "presentation/sound.hpp"
+#include "game/sound.hpp"
 #include "screens/button_fade.hpp"
 #include "screens/scene_flow.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The way back to the title from the tutorial, credits and high-score screens. Backspace (the
 // phone's back key arrives as Backspace) presses it too.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

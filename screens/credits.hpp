@@ -1,7 +1,7 @@
 #pragma once
 // The credits screen's text (`draw_information`): seven centred lines on the panel. The two
 // names come from the settings, so a distributor can change them.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

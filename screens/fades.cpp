@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "screens/scene_flow.hpp"
 
 namespace plk {

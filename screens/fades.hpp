@@ -1,6 +1,6 @@
 #pragma once
 // The cover and uncover of a scene change.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
 #include "screens/button_fade.hpp"
 #include "screens/scene_flow.hpp"
 

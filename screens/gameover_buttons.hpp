@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "gameplay/game.hpp"
+#include "game/shared_kinds.hpp"
 
 namespace plk {
 
@@ -29,11 +29,9 @@ const GameOverButtonRule& gameover_button_rule(Kind);
 
 inline constexpr int star_burst_count = 14;
 
-class GameOverButton : public GameEntity {
+class GameOverButton : public OncePressed {
 public:
     explicit GameOverButton(const GameOverButtonRule& rule) : rule_(rule) {}
-
-    int touch = 0;  // 1 once a press was taken; later presses are ignored
 
     void on_create() override;
     void on_timer(int k) override;

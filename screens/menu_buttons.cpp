@@ -1,7 +1,7 @@
 #include "screens/menu_buttons.hpp"
 
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
 #include "screens/button_fade.hpp"
 #include "screens/scene_flow.hpp"
 

@@ -3,7 +3,7 @@
 // does once faded out.
 #include <array>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -1,10 +1,8 @@
 #include "screens/play_button.hpp"
 
-#include "gameplay/countdown.hpp"
-#include "gameplay/pause.hpp"
-#include "gameplay/persistent.hpp"
-#include "presentation/sound.hpp"
-#include "presentation/sound_toggle.hpp"
+#include "game/persistent.hpp"
+#include "game/sound.hpp"
+#include "game/shared_kinds.hpp"
 #include "screens/button_fade.hpp"
 #include "screens/menu_buttons.hpp"
 
@@ -32,7 +30,7 @@ void PlayButton::on_press() {
     });
     for (const MenuMember& m : menu_members)
         g.each_as<MenuButton>(m.kind, [](MenuButton& b) { b.destroybutton = 1; });
-    g.each_as<SoundToggle>(Kind::sound_controller_on, [](SoundToggle& t) { t.destroybutton = 1; });
+    g.each_as<Dismissible>(Kind::sound_controller_on, [](Dismissible& t) { t.destroybutton = 1; });
     touch = 1;
     start_countdown(g);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The play button: turns the title screen into a run in place, without a scene change.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

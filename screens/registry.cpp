@@ -4,6 +4,7 @@ namespace plk {
 
 void register_screens_kinds(Game& g) {
     register_flow_kinds(g);
+    add_flow_start_actions(g);
     register_page_kinds(g);
 }
 

@@ -2,7 +2,7 @@
 // Scene changes after the boot: a requester writes a scene code and makes a cover (`fade_in`);
 // the cover, once complete, makes `fade_out`, which performs the change named by the code
 // pending at that moment and uncovers the new scene.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 
@@ -15,13 +15,6 @@ inline constexpr int hiscore = 4;   // hiscore_room
 inline constexpr int title = 5;     // room4
 inline constexpr int play = 6;      // room5
 }  // namespace scene_code
-
-// Drawing depths other screens layer against: the title background lies over the play field and
-// its HUD (and under every screen's own content); the fades lie over everything.
-namespace depth {
-inline constexpr int title_background = -40;
-inline constexpr int fade = -10000;
-}  // namespace depth
 
 // choose_action := code, then a fade_in at (0, 0) covering by `fadeamount` per end step.
 void request_scene(Game&, int code, double fadeamount = 0.1);

@@ -1,6 +1,6 @@
 #pragma once
 // The publisher's splash: after two seconds it fades to the title; a late press hurries it.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "presentation/effects.hpp"
+#include "game/effects.hpp"
 #include "runtime/canvas.hpp"
 
 namespace plk {

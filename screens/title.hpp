@@ -1,7 +1,7 @@
 #pragma once
 // The title screen's scenery: the background (also behind the three menu scenes), the pulsing
 // logo and the decorative falling bubbles.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -1,7 +1,7 @@
 #include "screens/tutorial.hpp"
 
-#include "presentation/effects.hpp"
-#include "presentation/sound.hpp"
+#include "game/effects.hpp"
+#include "game/sound.hpp"
 #include "runtime/canvas.hpp"
 
 namespace plk {

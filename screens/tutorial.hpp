@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

@@ -1,6 +1,6 @@
 #include "runtime/headless/fake_services.hpp"
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 

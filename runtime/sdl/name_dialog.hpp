@@ -10,8 +10,8 @@
 
 #include "runtime/font.hpp"
 #include "runtime/input.hpp"
-#include "runtime/sdl/letterbox.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/letterbox.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 
 namespace plk {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "assets/art/art.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push

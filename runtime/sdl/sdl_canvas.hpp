@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "runtime/content.hpp"
-#include "runtime/headless/image_canvas.hpp"
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/image_canvas.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 namespace plk {
 

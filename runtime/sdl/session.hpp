@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/engine.hpp"
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 namespace plk {
 

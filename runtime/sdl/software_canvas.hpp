@@ -3,7 +3,7 @@
 // window, through exactly the code that draws the game in its window.
 #include <memory>
 
-#include "runtime/headless/image_canvas.hpp"
+#include "runtime/platform/image_canvas.hpp"
 
 namespace plk {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runtime/input.hpp"
-#include "runtime/sdl/finger_slots.hpp"
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/finger_slots.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 namespace plk {
 

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "assets/art/art.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.gfx).

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/canvas.hpp"
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 namespace plk {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/platform/frame_clock.hpp"
 
 namespace plk {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/sdl/event_translator.hpp"
-#include "runtime/sdl/finger_slots.hpp"
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/finger_slots.hpp"
+#include "runtime/platform/letterbox.hpp"
 #include "tests/desktop/sdl_events.hpp"
 
 namespace plk {

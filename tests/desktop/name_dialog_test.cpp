@@ -12,7 +12,7 @@
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
 #include "runtime/sdl/name_dialog.hpp"
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"
 #include "tests/desktop/sdl_events.hpp"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 #include "runtime/sdl/event_translator.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/session.hpp"

@@ -8,7 +8,7 @@
 
 #include "app/sim_runner.hpp"
 #include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk::field_test {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"

@@ -10,7 +10,7 @@
 
 #include "app/trace.hpp"
 #include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk::hardening {
 namespace {

@@ -1,6 +1,6 @@
 // The sound rules: the flag and its enforcement, the effect routine, the toggle, and that
 // nothing plays and no gain changes while sound is off.
-#include "presentation/sound.hpp"
+#include "game/sound.hpp"
 #include "presentation/sound_toggle.hpp"
 #include "tests/gameplay/field.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk::flow_testing {
 

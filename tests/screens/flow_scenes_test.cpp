@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "flow_fixture.hpp"
+#include "gameplay/controller.hpp"
 #include "screens/fades.hpp"
 #include "screens/scene_flow.hpp"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk::pages_testing {
 

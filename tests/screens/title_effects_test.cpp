@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "flow_fixture.hpp"
-#include "presentation/effects.hpp"
+#include "game/effects.hpp"
+#include "presentation/star.hpp"
 
 namespace plk {
 namespace {

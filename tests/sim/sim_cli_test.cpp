@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 namespace {
 

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/config/settings.hpp"
-#include "presentation/fonts.hpp"
+#include "game/fonts.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/highscore_list.hpp"
 
@@ -46,10 +47,23 @@ public:
 
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per() const;
-    // The active director, or null when no run is under way.
-    Controller* controller() const;
+    // The active director, or null when no run is under way. Its class is the gameplay's, so
+    // only code that includes it can ask.
+    template <class C = Controller>
+    C* controller() const {
+        return static_cast<C*>(first(Kind::controller));
+    }
+
+    // Adds a start action of a scene, run each time the scene starts, after those added before
+    // it. Each subsystem adds its own.
+    void add_start_action(std::string scene, void (*action)(Game&));
 
 private:
+    struct StartAction {
+        std::string scene;
+        void (*run)(Game&);
+    };
+    std::vector<StartAction> start_actions_;
     // Found once: the game-wide entity outlives every scene change and is never removed.
     mutable Persistent* per_ = nullptr;
 };
@@ -74,7 +88,5 @@ void register_scores_kinds(Game&);
 void register_screens_kinds(Game&);
 void register_presentation_kinds(Game&);
 
-// Start actions of each scene, run when the scene starts.
-void run_scene_start(Game&, const std::string& scene);
 
 }  // namespace plk

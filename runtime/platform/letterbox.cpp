@@ -1,4 +1,4 @@
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 #include <algorithm>
 

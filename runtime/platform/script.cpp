@@ -1,11 +1,11 @@
-#include "runtime/headless/script.hpp"
+#include "runtime/platform/script.hpp"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 namespace plk {
 namespace {

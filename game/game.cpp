@@ -1,7 +1,6 @@
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
-#include "gameplay/controller.hpp"
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 
@@ -21,7 +20,14 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
             add_scene(std::move(scene));
         }
     }
-    on_scene_start = [this](const std::string& scene) { run_scene_start(*this, scene); };
+    on_scene_start = [this](const std::string& scene) {
+        for (const StartAction& a : start_actions_)
+            if (a.scene == scene) a.run(*this);
+    };
+}
+
+void Game::add_start_action(std::string scene, void (*action)(Game&)) {
+    start_actions_.push_back({std::move(scene), action});
 }
 
 Persistent& Game::per() const {
@@ -31,10 +37,6 @@ Persistent& Game::per() const {
     // Every launch places it in its first scene; a game driven without one gets one here.
     per_ = &static_cast<Persistent&>(const_cast<Game*>(this)->create(Kind::persistent, 0, 0));
     return *per_;
-}
-
-Controller* Game::controller() const {
-    return static_cast<Controller*>(first(Kind::controller));
 }
 
 }  // namespace plk

@@ -1,6 +1,6 @@
 #pragma once
 // The game-wide entity: flags shared by every screen; it outlives every scene change.
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/audio.hpp"
 
 namespace plk {

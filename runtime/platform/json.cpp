@@ -1,4 +1,4 @@
-#include "runtime/headless/json.hpp"
+#include "runtime/platform/json.hpp"
 
 #include <charconv>
 #include <cmath>

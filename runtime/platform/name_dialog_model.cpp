@@ -1,4 +1,4 @@
-#include "runtime/sdl/name_dialog_model.hpp"
+#include "runtime/platform/name_dialog_model.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "presentation/fonts.hpp"
+#include "game/fonts.hpp"
 
 namespace plk {
 

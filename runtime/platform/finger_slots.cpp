@@ -1,4 +1,4 @@
-#include "runtime/sdl/finger_slots.hpp"
+#include "runtime/platform/finger_slots.hpp"
 
 namespace plk {
 

@@ -1,4 +1,4 @@
-#include "runtime/sdl/frame_clock.hpp"
+#include "runtime/platform/frame_clock.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "screens/title_spawner.hpp"
+#include "game/title_spawner.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 namespace {

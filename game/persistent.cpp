@@ -1,7 +1,7 @@
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
-#include "presentation/sound.hpp"
-#include "screens/title_spawner.hpp"
+#include "game/sound.hpp"
+#include "game/title_spawner.hpp"
 
 namespace plk {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 #include "runtime/audio.hpp"
 
 namespace plk {

@@ -1,6 +1,6 @@
-#include "presentation/sound.hpp"
+#include "game/sound.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 namespace {
