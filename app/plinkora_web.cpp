@@ -13,13 +13,13 @@
 
 #include "game/game.hpp"
 #include "game/persistent.hpp"
+#include "game/system_keys.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/web/web_input.hpp"
 #include "runtime/web/web_services.hpp"
-#include "screens/system_keys.hpp"
 
 EM_JS(void, plk_page_install, (int phone), { PLK.page.install(!!phone); });
 EM_JS(void, plk_page_set_awake, (int on), { PLK.page.setAwake(!!on); });

@@ -1,7 +1,7 @@
 // What the system back key means and whether the screen stays awake, along a real launch:
 // splash and title leave, the pages go back, a run pauses and keeps the screen awake, and a
 // pause or game over lets it sleep.
-#include "screens/system_keys.hpp"
+#include "game/system_keys.hpp"
 
 #include "flow_fixture.hpp"
 

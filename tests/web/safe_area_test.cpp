@@ -1,6 +1,6 @@
 // Where the field sits on a screen with a notch, rounded corners or a home indicator: inside
 // the safe area, as large as fits there, centred in it.
-#include "runtime/sdl/letterbox.hpp"
+#include "runtime/platform/letterbox.hpp"
 
 #include <gtest/gtest.h>
 

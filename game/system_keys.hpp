@@ -4,7 +4,7 @@
 // should stay awake.
 #include <cstdint>
 
-#include "gameplay/game.hpp"
+#include "game/game.hpp"
 
 namespace plk {
 

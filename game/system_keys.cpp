@@ -1,6 +1,6 @@
-#include "screens/system_keys.hpp"
+#include "game/system_keys.hpp"
 
-#include "gameplay/persistent.hpp"
+#include "game/persistent.hpp"
 
 namespace plk {
 namespace {
