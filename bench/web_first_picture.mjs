@@ -2,8 +2,8 @@
 // picture (its splash) and the title, each the median of several loads.
 //   node bench/web_first_picture.mjs [SITE_DIR] [--runs N] [--cpu RATE] [--chromium PATH]
 // SITE_DIR defaults to build-web/site/. Cold loads use a fresh browser profile each (no cache,
-// no offline copy); warm loads reload one page (HTTP cache, and the offline copy where the
-// site has one). --cpu slows the page's CPU by RATE as a slower phone would be (Chromium's
+// no offline copy); warm loads open the game again in one profile, as a returning player does,
+// with the previous page closed (HTTP cache, and the offline copy where the site has one). --cpu slows the page's CPU by RATE as a slower phone would be (Chromium's
 // throttling). Needs web/node_modules (web/run_browser_test.sh installs it) and chromium.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -74,12 +74,16 @@ const phone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Mobile Safari/537.36',
 };
 
+async function newPage(context) {
+  const page = await context.newPage();
+  if (cpu > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  return page;
+}
+
 async function open(browser) {
   const context = await browser.newContext(phone);
   await context.addInitScript(watch);
-  const page = await context.newPage();
-  if (cpu > 1) await (await context.newCDPSession(page)).send('Emulation.setCPUThrottlingRate', { rate: cpu });
-  return { context, page };
+  return { context, page: await newPage(context) };
 }
 
 const median = (xs) => {
@@ -97,15 +101,20 @@ try {
     cold.push(await measure(page));
     await context.close();
   }
-  const { context, page } = await open(browser);
-  await page.goto(url);
-  await measure(page);
+  const { context, page: first } = await open(browser);
+  await first.goto(url);
+  await measure(first);
   // Let the offline copy, if any, finish installing before the warm loads.
-  await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
-    .then((r) => r && (r.installing || r.waiting) ? new Promise((ok) => setTimeout(ok, 2000)) : null));
+  await first.evaluate(async () => {
+    const reg = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+    if (reg) await navigator.serviceWorker.ready;
+  });
+  await first.close();
   for (let i = 0; i < runs; i++) {
-    await page.reload();
+    const page = await newPage(context);
+    await page.goto(url);
     warm.push(await measure(page));
+    await page.close();
   }
   await context.close();
 } finally {

@@ -453,9 +453,10 @@ PLK.page = {
   },
 
   back: function () {
-    if (!this.phone || !Module.calledRun) return;
+    if (!this.phone) return;
     if (history.state && history.state.plinkora) return;  // went forward onto our entry
-    if (Module._plk_web_back() === 0) {  // leave
+    // Still loading: nothing to go back to in the game.
+    if (!Module.calledRun || Module._plk_web_back() === 0) {  // 0: leave
       history.back();
       return;
     }
