@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
 #include "game/game.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
-#include "runtime/sdl/event_translator.hpp"
-#include "runtime/platform/frame_clock.hpp"
+#include "runtime/sdl/desktop_loop.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
@@ -68,13 +70,6 @@ SDL_Window* open_window(bool fullscreen) {
     SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (window) SDL_SetWindowMinimumSize(window, 240, 400);
     return window;
-}
-
-void update_geometry(SDL_Window* window, SDL_Renderer* renderer, plk::EventTranslator& input) {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
-    input.set_geometry(ww, wh, ow, oh);
 }
 
 std::uint64_t seed_from_clock() {
@@ -173,81 +168,15 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         const Settings settings = load_settings();
-        SdlCanvas canvas(renderer);
-        SdlAudio audio;
+        SdlCanvas canvas(game_art(), renderer);
+        SdlAudio audio(game_sounds());
         SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
-        Game game(Platform{canvas, audio, services}, seed, settings);
-        Session session(game, services, seed, record.is_open() ? &record : nullptr,
+        const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
+        Session session(*game, services, seed, record.is_open() ? &record : nullptr,
                         opt.replay.empty() ? nullptr : &script);
-        EventTranslator input;
-        update_geometry(window, renderer, input);
-        game.launch("room6");
-
-        FrameClock clock(settings.scene_speed);
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
-        std::uint64_t frames_run = 0;
-        bool running = !opt.frames || *opt.frames > 0, minimized = false;
-        std::vector<InputEvent> events;
-        const auto overlay = [&](SdlCanvas& c) { services.dialog().draw(c); };
-
-        while (running) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                if (ev.type == SDL_QUIT) {
-                    running = false;
-                    continue;
-                }
-                if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
-                    (ev.key.keysym.sym == SDLK_F11 ||
-                     ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
-                      (ev.key.keysym.mod & KMOD_ALT)))) {
-                    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                    continue;
-                }
-                if (ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                   ev.window.event == SDL_WINDOWEVENT_RESIZED))
-                    update_geometry(window, renderer, input);
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    minimized = true;
-                    audio.set_platform_muted(true);
-                }
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
-                    minimized = false;
-                    audio.set_platform_muted(false);
-                }
-                if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
-                    canvas.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
-                    // A replay ignores live input, but the images are gone all the same.
-                    if (session.replaying()) canvas.lose_surfaces();
-                }
-                if (services.dialog().handle(ev, input.letterbox(), input.scale_x(), input.scale_y(),
-                                             input.output_w(), input.output_h()))
-                    continue;
-                events.clear();
-                input.translate(ev, events);
-                for (const InputEvent& e : events) session.add(e);
-            }
-            if (!running) break;
-
-            int due = 1;
-            if (paced) {
-                const Uint64 now = SDL_GetPerformanceCounter();
-                due = clock.advance(static_cast<std::int64_t>(static_cast<double>(now - last) * ns_per_tick));
-                last = now;
-            }
-            for (int i = 0; i < due && running; ++i) {
-                session.step();
-                audio.update();
-                if (opt.frames && ++frames_run >= *opt.frames) running = false;
-            }
-            canvas.present(overlay);
-            // Without vsync (or while minimised, when presenting may not wait) nothing else
-            // paces the loop.
-            if (paced && (!vsync || minimized) && due == 0) SDL_Delay(1);
-        }
+        DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {
             record.flush();
             if (!record) {

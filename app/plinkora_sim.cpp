@@ -10,6 +10,7 @@
 #include "app/sim_runner.hpp"
 #include "app/trace.hpp"
 #ifdef PLINKORA_SCREENSHOTS
+#include "assets/art/art.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 #endif
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
 
     if (!shots.empty()) {
 #ifdef PLINKORA_SCREENSHOTS
-        config.image_canvas = make_software_canvas(1);
+        config.image_canvas = make_software_canvas(game_art(), 1);
         if (!config.image_canvas) return bad("cannot make the software renderer for screenshots");
 #else
         return bad("this build cannot take screenshots");

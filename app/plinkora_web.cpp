@@ -11,6 +11,9 @@
 #include <random>
 #include <string>
 
+#include "assets/art/art.hpp"
+#include "assets/sound/synth.hpp"
+#include "app/launch.hpp"
 #include "game/game.hpp"
 #include "game/persistent.hpp"
 #include "game/system_keys.hpp"
@@ -46,7 +49,8 @@ struct WebGame {
     bool awake = false;
 
     explicit WebGame(const Settings& settings)
-        : services(settings.game_id), input(canvas, audio, services) {}
+        : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
+          input(canvas, audio, services) {}
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
@@ -94,14 +98,12 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     if (app) return;
     const Settings settings = load_settings();
     app = new WebGame(settings);
-    app->game = std::make_unique<Game>(Platform{app->canvas, app->audio, app->services},
-                                       launch_seed(), settings);
+    app->game = launch_game(Platform{app->canvas, app->audio, app->services}, launch_seed(), settings);
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
     const Os os = app->services.os();
     plk_page_install(os == Os::android || os == Os::ios);
-    app->game->launch("room6");
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
 }

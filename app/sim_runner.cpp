@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/launch.hpp"
 #include "runtime/platform/json.hpp"
 
 namespace plk {
@@ -23,16 +24,15 @@ Simulation::Simulation(SimConfig config)
     : config_(std::move(config)),
       save_dir_(config_.save_dir.empty() ? make_temp_dir() : config_.save_dir),
       temporary_dir_(config_.save_dir.empty()),
-      audio_(&log_),
+      audio_(&log_, static_cast<std::string_view (*)(Sound)>(&name_of)),
       image_canvas_(std::move(config_.image_canvas)),
       canvas_(image_canvas_.get()),
       services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {
     const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
-    game_ = std::make_unique<Game>(Platform{canvas_, audio_, services_}, seed, config_.settings);
+    game_ = launch_game(Platform{canvas_, audio_, services_}, seed, config_.settings);
     game_->on_scene_change = [this](const std::string& scene) {
         log_.add("{\"op\":\"scene\",\"to\":" + json::quote(scene) + "}");
     };
-    game_->launch("room6");
 }
 
 Simulation::~Simulation() {
@@ -48,10 +48,7 @@ void Simulation::step() {
     std::vector<InputEvent> events = config_.script.at(game_->frame());
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
-    // A scripted answer goes to the dialog that is open at that moment.
-    for (InputEvent& e : events)
-        if (e.type == InputEvent::Type::dialog && e.answer.request == 0)
-            e.answer.request = services_.last_dialog();
+    address_answers(events, services_.last_dialog());
     game_->step(events);
 }
 

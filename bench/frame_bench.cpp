@@ -17,6 +17,7 @@
 #include "app/sim_runner.hpp"
 #include "bench/bench.hpp"
 #include "bench/capture_canvas.hpp"
+#include "assets/art/art.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 
 namespace {
@@ -167,7 +168,7 @@ int frame(const std::vector<std::string>& args) {
         return 1;
     }
 
-    std::unique_ptr<plk::ImageCanvas> canvas = plk::make_software_canvas(1);
+    std::unique_ptr<plk::ImageCanvas> canvas = plk::make_software_canvas(plk::game_art(), 1);
     if (!canvas) {
         std::cerr << "plinkora-bench: no software renderer: " << SDL_GetError() << "\n";
         return 1;

@@ -8,12 +8,12 @@
 
 if(EMSCRIPTEN)
   # Supplies floating-point to_chars/from_chars that this emscripten's C++ library lacks.
-  target_compile_options(plinkora_core PUBLIC
+  target_compile_options(plinkora_runtime PUBLIC
     "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
-  target_link_libraries(plinkora-web PRIVATE plinkora_game)
+  target_link_libraries(plinkora-web PRIVATE plinkora_launch)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
   set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
@@ -44,6 +44,10 @@ if(EMSCRIPTEN)
   # The face is embedded at the path the art code looks for first, so no setting is needed.
   target_link_options(plinkora-web PRIVATE
     --closure=0
+    # The smallest code and allocator: the download has a budget, and the game allocates
+    # little once it runs.
+    -Oz
+    -sMALLOC=emmalloc
     --pre-js=${PLK_WEB_GLUE}
     "SHELL:--embed-file ${PLINKORA_FONT_PATH}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
@@ -67,7 +71,7 @@ if(PLINKORA_TESTS)
       ${CMAKE_SOURCE_DIR}/runtime/web/pointer_router.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
-    target_link_libraries(test_web PRIVATE plinkora_core GTest::gtest GTest::gtest_main)
+    target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
     gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
   endif()
 endif()

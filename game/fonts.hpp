@@ -11,6 +11,7 @@ struct Fonts {
     BitmapFont font1;          // the ready-made face of the high-score screen
 };
 
-Fonts make_fonts();
+// Made over the strips of `sprites`.
+Fonts make_fonts(const SpriteCatalog& sprites);
 
 }  // namespace plk

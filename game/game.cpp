@@ -1,5 +1,6 @@
 #include "game/game.hpp"
 
+#include "assets/art/art.hpp"
 #include "game/persistent.hpp"
 
 namespace plk {
@@ -7,15 +8,18 @@ namespace plk {
 std::string_view embedded_file(std::string_view name);
 
 Game::Game(Platform platform, std::uint64_t seed, Settings s)
-    : Engine(platform, seed), settings(std::move(s)), fonts(make_fonts()) {
+    : Engine(platform, game_art().sprites(), seed), settings(std::move(s)), fonts(make_fonts(sprites())) {
+    for (int k = 0; k < kind_count; ++k) add_factory(static_cast<Kind>(k), {});
     register_gameplay_kinds(*this);
     register_scores_kinds(*this);
     register_screens_kinds(*this);
     register_presentation_kinds(*this);
-    for (const std::string& name : parse_scene_order(embedded_file("order"))) {
+    const std::vector<std::string> order = parse_scene_order(embedded_file("order"));
+    if (!order.empty()) first_scene_ = order.front();
+    for (const std::string& name : order) {
         SceneDesc scene;
         std::string error;
-        if (parse_scene(embedded_file(name + ".scene"), scene, error)) {
+        if (parse_scene(embedded_file(name + ".scene"), {kind_named, sprite_named}, scene, error)) {
             scene.speed = settings.scene_speed;
             add_scene(std::move(scene));
         }
@@ -24,6 +28,11 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
         for (const StartAction& a : start_actions_)
             if (a.scene == scene) a.run(*this);
     };
+}
+
+void Game::add_factory(Kind kind, EntityFactory make) {
+    const KindRow& row = kind_row(kind);
+    register_kind(kind, {std::move(make), row.sprite, row.depth, row.persistent});
 }
 
 void Game::add_start_action(std::string scene, void (*action)(Game&)) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "assets/config/settings.hpp"
+#include "assets/content.hpp"
 #include "game/fonts.hpp"
+#include "game/kinds.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/highscore_list.hpp"
 
@@ -45,6 +47,9 @@ public:
     const Settings settings;
     const Fonts fonts;
 
+    // The first scene of the scene order: where every launch begins.
+    const std::string& first_scene() const { return first_scene_; }
+
     // The one game-wide entity, made in the first frame of the launch.
     Persistent& per() const;
     // The active director, or null when no run is under way. Its class is the gameplay's, so
@@ -53,6 +58,10 @@ public:
     C* controller() const {
         return static_cast<C*>(first(Kind::controller));
     }
+
+    // The kind's entities are made by `make` (a plain Entity when empty); its image, depth and
+    // persistence are its row of the kind table.
+    void add_factory(Kind, EntityFactory make);
 
     // Adds a start action of a scene, run each time the scene starts, after those added before
     // it. Each subsystem adds its own.
@@ -64,6 +73,7 @@ private:
         void (*run)(Game&);
     };
     std::vector<StartAction> start_actions_;
+    std::string first_scene_;
     // Found once: the game-wide entity outlives every scene change and is never removed.
     mutable Persistent* per_ = nullptr;
 };
@@ -76,17 +86,16 @@ public:
     Persistent& per() const { return game().per(); }
 };
 
-// The registry entry of a kind made as a plain `T`.
+// The factory of a kind made as a plain `T`.
 template <class T>
-KindSpec kind_of(Sprite sprite, int depth, bool persistent = false) {
-    return {[] { return std::make_unique<T>(); }, sprite, depth, persistent};
+EntityFactory kind_of() {
+    return [] { return std::make_unique<T>(); };
 }
 
-// Each subsystem registers its kinds (and their classes, sprites and depths).
+// Each subsystem adds the factories of its kinds and its scenes' start actions.
 void register_gameplay_kinds(Game&);
 void register_scores_kinds(Game&);
 void register_screens_kinds(Game&);
 void register_presentation_kinds(Game&);
-
 
 }  // namespace plk

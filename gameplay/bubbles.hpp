@@ -12,7 +12,6 @@ namespace plk {
 
 struct BubbleKind {
     Kind kind;
-    Sprite sprite;
     double start_scale;
     bool grows_before_start;  // coloured kinds grow (and may burst) under the title and countdown
     int points;
@@ -21,11 +20,11 @@ struct BubbleKind {
 };
 
 inline constexpr std::array<BubbleKind, 5> bubble_kinds{{
-    {Kind::bubble, Sprite::spr_bubble, 0.3, false, 1, 0, {0, 255, 255}},
-    {Kind::orange_bubble, Sprite::spr_orange_bubble, 0.2, true, 2, 3, {255, 0, 0}},
-    {Kind::blue_bubble, Sprite::spr_blue_bubble, 0.2, true, 3, 4, {0, 0, 255}},
-    {Kind::yellow_bubble, Sprite::spr_yellow_bubble, 0.2, true, 4, 5, {255, 255, 0}},
-    {Kind::green_bubble, Sprite::spr_green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
+    {Kind::bubble, 0.3, false, 1, 0, {0, 255, 255}},
+    {Kind::orange_bubble, 0.2, true, 2, 3, {255, 0, 0}},
+    {Kind::blue_bubble, 0.2, true, 3, 4, {0, 0, 255}},
+    {Kind::yellow_bubble, 0.2, true, 4, 5, {255, 255, 0}},
+    {Kind::green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
 }};
 
 // A row of a score-keyed table: used from `from` (inclusive) up to the next row's `from`.

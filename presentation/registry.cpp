@@ -1,4 +1,3 @@
-#include "game/depths.hpp"
 #include "game/game.hpp"
 #include "presentation/hud.hpp"
 #include "presentation/labels.hpp"
@@ -8,10 +7,10 @@
 namespace plk {
 
 void register_presentation_kinds(Game& g) {
-    g.register_kind(Kind::score_hud, kind_of<ScoreHud>(Sprite::none, depth::hud));
-    g.register_kind(Kind::floting_score, kind_of<FlotingScore>(Sprite::none, depth::label));
-    g.register_kind(Kind::sound_controller_on, kind_of<SoundToggle>(Sprite::spr_sound_controller_on, depth::toggle));
-    g.register_kind(Kind::star, kind_of<Star>(Sprite::spr_star, depth::star));
+    g.add_factory(Kind::score_hud, kind_of<ScoreHud>());
+    g.add_factory(Kind::floting_score, kind_of<FlotingScore>());
+    g.add_factory(Kind::sound_controller_on, kind_of<SoundToggle>());
+    g.add_factory(Kind::star, kind_of<Star>());
 }
 
 }  // namespace plk

@@ -2,7 +2,9 @@
 // The sound model: a set of sounds by name, each with a gain that applies to every sounding and
 // later play of it; plays with their own gain, pitch and a priority (when voices run out a
 // lower priority gives way).
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/content.hpp"
 
@@ -10,6 +12,20 @@ namespace plk {
 
 using PlayHandle = std::int64_t;
 inline constexpr PlayHandle no_play = -1;
+
+// The gain of each sound, 1 until set.
+class SoundGains {
+public:
+    double of(Sound s) const { return at(s) < gains_.size() ? gains_[at(s)] : 1; }
+    void set(Sound s, double gain) {
+        if (at(s) >= gains_.size()) gains_.resize(at(s) + 1, 1);
+        gains_[at(s)] = gain;
+    }
+
+private:
+    static std::size_t at(Sound s) { return static_cast<std::size_t>(s); }
+    std::vector<double> gains_;
+};
 
 class Audio {
 public:

@@ -18,7 +18,7 @@ GlyphStep glyph_step(const BitmapFont& font, const SpriteInfo& info, char c) {
     const int frame = font.frame_of(c);
     if (frame < 0) return {-1, 0, gap_width(info)};
     if (!font.proportional) return {frame, 0, info.width};
-    const auto spans = frame_spans(font.strip);
+    const auto spans = font.spans;
     if (static_cast<std::size_t>(frame) >= spans.size()) return {frame, 0, info.width};
     const FrameSpan span = spans[static_cast<std::size_t>(frame)];
     if (span.right <= span.left) return {-1, 0, gap_width(info)};
@@ -29,7 +29,7 @@ GlyphStep glyph_step(const BitmapFont& font, const SpriteInfo& info, char c) {
 
 double Canvas::text_width(const BitmapFont& font, std::string_view text) {
     if (font.ready_made || text.empty()) return 0;
-    const SpriteInfo& info = sprite_info(font.strip);
+    const SpriteInfo& info = font.strip_info;
     double width = 0;
     for (char c : text) width += glyph_step(font, info, c).advance + font.separation;
     return width - font.separation;
@@ -38,7 +38,7 @@ double Canvas::text_width(const BitmapFont& font, std::string_view text) {
 void Canvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
                        HAlign halign, VAlign valign, Color color, double alpha) {
     if (font.ready_made) return;  // only a backend with the TTF face can draw it
-    const SpriteInfo& info = sprite_info(font.strip);
+    const SpriteInfo& info = font.strip_info;
     const double width = text_width(font, text);
     double pen = halign == HAlign::left ? x : halign == HAlign::center ? x - width / 2 : x - width;
     const double top = valign == VAlign::top ? y : valign == VAlign::middle ? y - info.height / 2

@@ -7,18 +7,25 @@
 
 namespace plk {
 
-Engine::Engine(Platform platform, std::uint64_t seed)
-    : platform_(platform), kinds_(kind_count), random_(seed), fx_random_(seed ^ 0x5eed5eedULL) {}
+Engine::Engine(Platform platform, const SpriteCatalog& sprites, std::uint64_t seed)
+    : platform_(platform), sprites_(sprites), random_(seed), fx_random_(seed ^ 0x5eed5eedULL) {}
 
 Engine::~Engine() = default;
 
 // ---------------------------------------------------------------- kinds and scenes
 
 void Engine::register_kind(Kind kind, KindSpec spec) {
-    kinds_[static_cast<std::size_t>(kind)] = std::move(spec);
+    const auto at = static_cast<std::size_t>(kind);
+    if (at >= kinds_.size()) kinds_.resize(at + 1);
+    kinds_[at] = std::move(spec);
 }
 
-const KindSpec& Engine::kind_spec(Kind kind) const { return kinds_[static_cast<std::size_t>(kind)]; }
+const KindSpec& Engine::kind_spec(Kind kind) const {
+    // A kind never registered is a plain entity with no image at depth 0.
+    static const KindSpec plain{};
+    const auto at = static_cast<std::size_t>(kind);
+    return at < kinds_.size() ? kinds_[at] : plain;
+}
 
 void Engine::add_scene(SceneDesc scene) { scenes_.push_back(std::move(scene)); }
 
@@ -267,7 +274,7 @@ void Engine::motion_phase() {
 
 void Engine::image_phase() {
     visit_active([](Entity& e) {
-        if (e.sprite_index == Sprite::none || e.image_speed == 0) return;
+        if (e.sprite_index == no_sprite || e.image_speed == 0) return;
         const int n = std::max(1, e.image_number());
         e.image_index += e.image_speed;
         if (e.image_index >= n) {
@@ -294,9 +301,9 @@ void Engine::draw_phase() {
     });
     Canvas& c = canvas();
     c.begin_frame();
-    if (!scenes_.empty() && scenes_[scene_index_].background != Sprite::none) {
+    if (!scenes_.empty() && scenes_[scene_index_].background != no_sprite) {
         const Sprite bg = scenes_[scene_index_].background;
-        const SpriteInfo& info = sprite_info(bg);
+        const SpriteInfo& info = sprites_.info(bg);
         c.draw_sprite(bg, 0, info.xorigin, info.yorigin, 1, 1, 0, white, 1);
     }
     for (const DrawItem& item : items) {

@@ -21,6 +21,7 @@
 #include "runtime/random.hpp"
 #include "runtime/scene.hpp"
 #include "runtime/services.hpp"
+#include "runtime/sprite.hpp"
 
 namespace plk {
 
@@ -30,16 +31,18 @@ struct Platform {
     Services& services;
 };
 
+using EntityFactory = std::function<std::unique_ptr<Entity>()>;
+
 struct KindSpec {
-    std::function<std::unique_ptr<Entity>()> make;  // empty: a plain Entity
-    Sprite sprite = Sprite::none;
+    EntityFactory make;  // empty: a plain Entity
+    Sprite sprite = no_sprite;
     int depth = 0;
     bool persistent = false;
 };
 
 class Engine {
 public:
-    Engine(Platform platform, std::uint64_t seed);
+    Engine(Platform platform, const SpriteCatalog& sprites, std::uint64_t seed);
     virtual ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -123,6 +126,7 @@ public:
     Random& random() { return random_; }
     // Cosmetic randomness (particles, stars, title bubbles), kept apart from the gameplay's.
     Random& fx_random() { return fx_random_; }
+    const SpriteCatalog& sprites() const { return sprites_; }
     Canvas& canvas() { return platform_.canvas; }
     Audio& audio() { return platform_.audio; }
     Services& services() { return platform_.services; }
@@ -151,6 +155,7 @@ private:
     void visit_active(F&& f);
 
     Platform platform_;
+    const SpriteCatalog& sprites_;
     std::vector<KindSpec> kinds_;
     std::vector<SceneDesc> scenes_;
     std::size_t scene_index_ = 0;

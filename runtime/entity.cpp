@@ -79,7 +79,7 @@ void Entity::operator delete(void* p, std::size_t size) noexcept {
     block_pool.free[k] = b;
 }
 
-int Entity::image_number() const { return sprite_info(sprite_index).frames; }
+int Entity::image_number() const { return engine().sprites().info(sprite_index).frames; }
 
 int Entity::image_frame() const {
     const int n = std::max(1, image_number());
@@ -88,7 +88,7 @@ int Entity::image_frame() const {
 }
 
 void Entity::draw_self(Canvas& canvas) const {
-    if (sprite_index == Sprite::none) return;
+    if (sprite_index == no_sprite) return;
     canvas.draw_sprite(sprite_index, image_frame(), x, y, xscale, yscale, image_angle, image_blend,
                        image_alpha);
 }
@@ -161,8 +161,8 @@ void Entity::animate_move(double x1, double y1, double x2, double y2, int frames
 }
 
 bool Entity::contains_point(double px, double py) const {
-    if (sprite_index == Sprite::none || xscale == 0 || yscale == 0) return false;
-    const SpriteInfo& info = sprite_info(sprite_index);
+    if (sprite_index == no_sprite || xscale == 0 || yscale == 0) return false;
+    const SpriteInfo& info = engine().sprites().info(sprite_index);
     double dx = px - x, dy = py - y;
     if (image_angle != 0) {
         // Into the image's own axes: undo the counter-clockwise turn (y grows downward).

@@ -59,7 +59,7 @@ public:
     double image_angle = 0;
     Color image_blend = white;
     double image_alpha = 1;
-    Sprite sprite_index = Sprite::none;
+    Sprite sprite_index = no_sprite;
     double image_index = 0;
     double image_speed = 1;
     int depth = 0;
@@ -100,7 +100,7 @@ private:
     void sync_polar();
 
     Engine* engine_ = nullptr;
-    Kind kind_ = Kind::persistent;
+    Kind kind_{};
     EntityId id_ = 0;
     bool removed_ = false, frozen_ = false;
     double speed_ = 0, direction_ = 0, hspeed_ = 0, vspeed_ = 0;

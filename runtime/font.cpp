@@ -1,6 +1,5 @@
 #include "runtime/font.hpp"
 
-#include "runtime/sprite.hpp"
 
 namespace plk {
 
@@ -10,7 +9,7 @@ int BitmapFont::frame_of(char c) const {
         return at == std::string::npos ? -1 : static_cast<int>(at);
     }
     const int frame = static_cast<unsigned char>(c) - static_cast<unsigned char>(first);
-    if (frame < 0 || frame >= sprite_info(strip).frames) return -1;
+    if (frame < 0 || frame >= strip_info.frames) return -1;
     return frame;
 }
 

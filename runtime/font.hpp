@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/content.hpp"
+#include "runtime/sprite.hpp"
 
 namespace plk {
 
@@ -12,7 +12,7 @@ enum class VAlign : std::uint8_t { top, middle, bottom };
 
 struct BitmapFont {
     std::string name;
-    Sprite strip = Sprite::none;
+    Sprite strip = no_sprite;
     // Mapped when `map` is non-empty (frame i is the i-th character of map), otherwise
     // consecutive from `first`.
     std::string map;
@@ -22,6 +22,10 @@ struct BitmapFont {
     // The ready-made face: drawn from the TTF at `size` field units, any Unicode text.
     bool ready_made = false;
     double size = 0;
+
+    // The strip's facts, filled in from the game's images when the font is made.
+    SpriteInfo strip_info{};
+    std::span<const FrameSpan> spans{};
 
     // Frame of a character, or -1 when the font lacks it (drawn as a gap).
     int frame_of(char c) const;

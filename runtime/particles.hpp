@@ -13,7 +13,7 @@ class Canvas;
 class Random;
 
 struct ParticleType {
-    Sprite sprite = Sprite::spr_particle;
+    Sprite sprite = no_sprite;
     int frame = 0;
     Color color = white;
     double size = 1, size_step = 0;  // size never goes below 0

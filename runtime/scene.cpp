@@ -42,7 +42,7 @@ std::vector<std::string_view> lines(std::string_view text) {
 
 }  // namespace
 
-bool parse_scene(std::string_view text, SceneDesc& out, std::string& error) {
+bool parse_scene(std::string_view text, const SceneNames& names, SceneDesc& out, std::string& error) {
     out = SceneDesc{};
     int line_no = 0;
     for (std::string_view line : lines(text)) {
@@ -60,11 +60,11 @@ bool parse_scene(std::string_view text, SceneDesc& out, std::string& error) {
         } else if (w[0] == "speed" && w.size() == 2) {
             if (!number(w[1], out.speed) || out.speed <= 0) return fail("bad speed");
         } else if (w[0] == "background" && w.size() == 2) {
-            const auto sprite = sprite_named(w[1]);
+            const auto sprite = names.sprite(w[1]);
             if (!sprite) return fail("unknown image " + std::string(w[1]));
             out.background = *sprite;
         } else if (w[0] == "place" && w.size() == 4) {
-            const auto kind = kind_named(w[1]);
+            const auto kind = names.kind(w[1]);
             if (!kind) return fail("unknown kind " + std::string(w[1]));
             Placement p{*kind};
             if (!number(w[2], p.x) || !number(w[3], p.y)) return fail("bad position");

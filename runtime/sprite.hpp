@@ -1,7 +1,8 @@
 #pragma once
 // What the engine knows of an image without rasterising it: its size in field units, frame
-// count, origin and collision shape. The art recipes (assets/art) supply the table and draw
-// the pixels; the engine only needs this much to place, animate and hit-test entities.
+// count, origin and collision shape. The game hands the table in (the art recipes in assets/art
+// supply it and draw the pixels); the engine only needs this much to place, animate and
+// hit-test entities.
 #include <span>
 
 #include "runtime/content.hpp"
@@ -11,7 +12,7 @@ namespace plk {
 enum class Shape : std::uint8_t { rectangle, ellipse };
 
 struct SpriteInfo {
-    Sprite id = Sprite::none;
+    Sprite id = no_sprite;
     double width = 0, height = 0;  // field units at scale 1
     int frames = 1;
     double xorigin = 0, yorigin = 0;
@@ -29,8 +30,14 @@ struct FrameSpan {
     double left = 0, right = 0;
 };
 
-const SpriteInfo& sprite_info(Sprite);
-// Per-frame drawn spans of a font strip; empty for images that are not font strips.
-std::span<const FrameSpan> frame_spans(Sprite);
+class SpriteCatalog {
+public:
+    virtual ~SpriteCatalog() = default;
+    // Ids run from 0 (no image) to count() - 1.
+    virtual int count() const = 0;
+    virtual const SpriteInfo& info(Sprite) const = 0;
+    // Per-frame drawn spans of a font strip; empty for images that are not font strips.
+    virtual std::span<const FrameSpan> spans(Sprite) const = 0;
+};
 
 }  // namespace plk

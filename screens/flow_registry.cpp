@@ -1,6 +1,5 @@
 // Kinds of the scene flow and the title screen, and the scenes' start actions.
 #include "game/persistent.hpp"
-#include "game/depths.hpp"
 #include "game/sound.hpp"
 #include "game/shared_kinds.hpp"
 #include "screens/fades.hpp"
@@ -12,20 +11,18 @@
 #include "screens/title.hpp"
 
 namespace plk {
+
 void register_flow_kinds(Game& g) {
-    g.register_kind(Kind::fade_in, kind_of<FadeIn>(Sprite::spr_fade, depth::fade));
-    // Outlives the change it performs, to uncover the new scene.
-    g.register_kind(Kind::fade_out, kind_of<FadeOut>(Sprite::spr_fade, depth::fade, true));
-    g.register_kind(Kind::publisher, kind_of<Publisher>(Sprite::spr_publisher, depth::splash));
-    g.register_kind(Kind::tittle_background,
-                    kind_of<TittleBackground>(Sprite::spr_tittle_background, depth::title_background));
-    g.register_kind(Kind::title, kind_of<TitleLogo>(Sprite::spr_title, depth::logo));
-    g.register_kind(Kind::title_bubble, kind_of<TitleBubble>(Sprite::spr_title_bubble, depth::title_bubble));
-    g.register_kind(Kind::play_button, kind_of<PlayButton>(Sprite::spr_play_button, depth::menu_button));
+    g.add_factory(Kind::fade_in, kind_of<FadeIn>());
+    g.add_factory(Kind::fade_out, kind_of<FadeOut>());
+    g.add_factory(Kind::publisher, kind_of<Publisher>());
+    g.add_factory(Kind::tittle_background, kind_of<TittleBackground>());
+    g.add_factory(Kind::title, kind_of<TitleLogo>());
+    g.add_factory(Kind::title_bubble, kind_of<TitleBubble>());
+    g.add_factory(Kind::play_button, kind_of<PlayButton>());
     for (const MenuMember& m : menu_members) {
         const MenuMember* member = &m;
-        g.register_kind(m.kind, {[member] { return std::make_unique<MenuButton>(*member); }, m.sprite,
-                                 depth::menu_button, false});
+        g.add_factory(m.kind, [member] { return std::make_unique<MenuButton>(*member); });
     }
 }
 

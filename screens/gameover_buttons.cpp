@@ -22,11 +22,11 @@ void main_flags(Game& g) {
 void submit_flags(Game& g) { g.per().play = 0; }
 
 constexpr std::array<GameOverButtonRule, 4> rules{{
-    // kind, sprite, size, created scale, fade phase, blocked, flags, code, restores, stars
-    {Kind::restart, Sprite::spr_restart, 0.7, 0.7, P::end_step, true, restart_flags, scene_code::play, true, -1},
-    {Kind::hi_score_mini_button, Sprite::spr_hi_score_mini_button, 0.6, 0, P::step, true, hiscore_flags, scene_code::hiscore, false, -1},
-    {Kind::main_button, Sprite::spr_main_button, 0.6, 0, P::end_step, true, main_flags, scene_code::title, false, -1},
-    {Kind::submmit_hi_score_button, Sprite::spr_submmit_hi_score_button, 0.9, 0, P::step, false, submit_flags, scene_code::hiscore, false, 5},
+    // kind, size, created scale, fade phase, blocked, flags, code, restores, stars
+    {Kind::restart, 0.7, 0.7, P::end_step, true, restart_flags, scene_code::play, true, -1},
+    {Kind::hi_score_mini_button, 0.6, 0, P::step, true, hiscore_flags, scene_code::hiscore, false, -1},
+    {Kind::main_button, 0.6, 0, P::end_step, true, main_flags, scene_code::title, false, -1},
+    {Kind::submmit_hi_score_button, 0.9, 0, P::step, false, submit_flags, scene_code::hiscore, false, 5},
 }};
 
 }  // namespace

@@ -13,7 +13,6 @@ enum class FadePhase : std::uint8_t { step, end_step };
 
 struct GameOverButtonRule {
     Kind kind;
-    Sprite sprite;
     double size;                // where the pop-in ends, both axes
     double created_scale;       // scale set right after the pop-in starts; 0 for none
     FadePhase fade_phase;

@@ -8,11 +8,11 @@
 namespace plk {
 
 const std::array<MenuMember, 5> menu_members{{
-    {Kind::information_button, Sprite::spr_information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
-    {Kind::tutorial_button, Sprite::spr_tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
-    {Kind::hi_score_button, Sprite::spr_hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
-    {Kind::rate_button, Sprite::spr_rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
-    {Kind::share_button, Sprite::spr_share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
+    {Kind::information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
+    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
+    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
+    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
+    {Kind::share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
 }};
 
 void MenuButton::on_create() {

@@ -15,7 +15,6 @@ enum class MenuRole : std::uint8_t {
 
 struct MenuMember {
     Kind kind;
-    Sprite sprite;
     double s0, s1;  // pop-in scales
     MenuRole role;
     int code;       // scene code of a scene button

@@ -9,7 +9,8 @@
 #   gameplay/ scores/ screens/ presentation/
 #                      include runtime/, assets/, game/ and their own folder
 # and SDL's headers are included only under runtime/sdl/ and app/. app/, tests/, bench/ and
-# tools/ may include anything.
+# tools/ may include anything. It also lists every name of a kind, image or sound written
+# under runtime/: the engine and the backends carry those ids without knowing them.
 #   tools/check_layers.sh [ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -58,5 +59,10 @@ while IFS=: read -r file _ line; do
 done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' runtime assets game gameplay scores screens presentation \
            --include='*.hpp' --include='*.cpp' --include='*.h')
 
-echo "check_layers: $crossings include(s) cross a wall"
+while IFS= read -r hit; do
+  echo "$hit (game content named under runtime/)"
+  crossings=$((crossings + 1))
+done < <(grep -rnE '\b(Kind|Sprite|Sound)::[A-Za-z_]' runtime --include='*.hpp' --include='*.cpp' || true)
+
+echo "check_layers: $crossings crossing(s) of a wall"
 [ "$crossings" -eq 0 ]

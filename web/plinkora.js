@@ -493,11 +493,23 @@ PLK.page = {
   },
 
   // The safe-area insets in CSS pixels, as the page's CSS reads them: top, right, bottom, left.
+  // Read again only when the page's size or orientation changes, not every frame.
+  safeArea: null, watchingSafeArea: false,
   insets: function (out) {
-    var el = document.getElementById('safe-area');
-    var cs = el && getComputedStyle(el);
-    var v = cs ? [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft] : [];
-    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = parseFloat(v[i]) || 0;
+    if (!this.safeArea) {
+      var self = this;
+      var el = document.getElementById('safe-area');
+      var cs = el && getComputedStyle(el);
+      var v = cs ? [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft] : [];
+      this.safeArea = v.map(function (x) { return parseFloat(x) || 0; });
+      if (!this.watchingSafeArea) {
+        this.watchingSafeArea = true;
+        ['resize', 'orientationchange'].forEach(function (t) {
+          window.addEventListener(t, function () { self.safeArea = null; });
+        });
+      }
+    }
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = this.safeArea[i] || 0;
   },
 
   ready: function () {

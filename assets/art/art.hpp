@@ -1,18 +1,24 @@
 #pragma once
 // Every image of the game is drawn by code at load time, at the display's pixel density.
-#include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
-#include "runtime/content.hpp"
+#include "assets/content.hpp"
+#include "runtime/art_source.hpp"
+
+namespace plk {
+
+// The facts of every image: the table the engine and the backends are handed.
+const SpriteInfo& sprite_info(Sprite);
+// Per-frame drawn spans of a font strip; empty for images that are not font strips.
+std::span<const FrameSpan> frame_spans(Sprite);
+
+// The game's images as the engine (sprites()) and the drawing backends see them.
+const ArtSource& game_art();
+
+}  // namespace plk
 
 namespace plk::art {
-
-// Straight (not premultiplied) RGBA, 8 bits a channel, row-major, top row first.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
 
 // One frame of a sprite at `density` pixels per field unit: the image spans
 // ceil(width * density) x ceil(height * density) pixels of the sprite's size in field units.
@@ -20,10 +26,6 @@ Image render_frame(Sprite sprite, int frame, double density);
 
 // A glyph of the game's TTF face for texts drawn with the ready-made font (names on the
 // high-score screen can hold any character). Metrics in pixels at the requested size.
-struct Glyph {
-    Image image;
-    double advance = 0, xoffset = 0, yoffset = 0;  // yoffset from the line's top
-};
 Glyph render_glyph(char32_t codepoint, double pixel_height);
 double line_height(double pixel_height);
 

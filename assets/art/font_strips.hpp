@@ -3,7 +3,7 @@
 // frame holds one character, its ink left-aligned, its baseline at a fixed height.
 #include <string_view>
 
-#include "runtime/content.hpp"
+#include "assets/content.hpp"
 
 namespace plk::art {
 

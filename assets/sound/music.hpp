@@ -20,19 +20,19 @@ inline constexpr int music_loop_frames = 30 * sample_rate;
 // of a second of work). Returns 0 when `stop` turns true first.
 float music_peak(const std::atomic<bool>* stop = nullptr);
 
-class MusicStream {
+class MusicStream final : public SoundStream {
 public:
     // `scale` multiplies the raw mix (0.8 / music_peak() brings the loudest sample to 0.8).
     explicit MusicStream(float scale);
-    ~MusicStream();
+    ~MusicStream() override;
     MusicStream(const MusicStream&) = delete;
     MusicStream& operator=(const MusicStream&) = delete;
 
     // Back to the loop's first frame, with the tails of its last notes already ringing there,
     // as they will on every later pass, so the seam is continuous from the first pass on.
-    void restart();
+    void restart() override;
     // The next `frames` frames, interleaved stereo. Allocates nothing: safe on the audio thread.
-    void render(std::int16_t* out, int frames);
+    void render(std::int16_t* out, int frames) override;
     // The same without scaling or rounding, one channel each.
     void mix(float* left, float* right, int frames);
 

@@ -1,20 +1,17 @@
 #pragma once
 // Every sound of the game is synthesised by our own code at load time.
-#include <cstdint>
-#include <vector>
-
-#include "runtime/content.hpp"
+#include "assets/content.hpp"
+#include "runtime/sound_source.hpp"
 
 namespace plk::synth {
-
-inline constexpr int sample_rate = 44100;
-
-// Interleaved stereo 16-bit PCM at sample_rate.
-struct Pcm {
-    std::vector<std::int16_t> samples;
-    int frames() const { return static_cast<int>(samples.size() / 2); }
-};
 
 Pcm synthesize(Sound sound);
 
 }  // namespace plk::synth
+
+namespace plk {
+
+// The game's sounds as the sound backends see them.
+const SoundSource& game_sounds();
+
+}  // namespace plk

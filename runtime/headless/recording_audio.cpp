@@ -6,18 +6,22 @@
 
 namespace plk {
 
+std::string RecordingAudio::name(Sound s) const {
+    return sound_name_ ? std::string(sound_name_(s)) : std::to_string(static_cast<int>(s));
+}
+
 PlayHandle RecordingAudio::play(Sound s, int priority, bool loop) {
     const PlayHandle h = next_++;
     // A one-shot play has no length here; only loops keep sounding.
     if (loop) plays_[h] = {s, priority, loop};
-    log("{\"op\":\"play\",\"sound\":" + json::quote(name_of(s)) + ",\"priority\":" +
+    log("{\"op\":\"play\",\"sound\":" + json::quote(name(s)) + ",\"priority\":" +
         std::to_string(priority) + ",\"loop\":" + (loop ? "true" : "false") + "}");
     return h;
 }
 
 void RecordingAudio::set_sound_gain(Sound s, double gain) {
-    gains_[static_cast<std::size_t>(s)] = gain;
-    log("{\"op\":\"sound_gain\",\"sound\":" + json::quote(name_of(s)) + ",\"gain\":" +
+    gains_.set(s, gain);
+    log("{\"op\":\"sound_gain\",\"sound\":" + json::quote(name(s)) + ",\"gain\":" +
         json::number(gain) + "}");
 }
 
@@ -35,7 +39,7 @@ void RecordingAudio::set_play_pitch(PlayHandle h, double pitch) {
 
 void RecordingAudio::stop_sound(Sound s) {
     std::erase_if(plays_, [s](const auto& p) { return p.second.sound == s; });
-    log("{\"op\":\"stop\",\"sound\":" + json::quote(name_of(s)) + "}");
+    log("{\"op\":\"stop\",\"sound\":" + json::quote(name(s)) + "}");
 }
 
 void RecordingAudio::stop_all() {

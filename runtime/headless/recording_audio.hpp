@@ -1,7 +1,8 @@
 #pragma once
 // An audio device with no sound: keeps the sound model's state and logs every call.
-#include <array>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "runtime/audio.hpp"
 #include "runtime/headless/event_log.hpp"
@@ -10,7 +11,9 @@ namespace plk {
 
 class RecordingAudio : public Audio {
 public:
-    explicit RecordingAudio(EventLog* log = nullptr) : log_(log) { gains_.fill(1); }
+    // Logs to `log`, naming the sounds by `sound_name` (by number without it).
+    explicit RecordingAudio(EventLog* log = nullptr, std::string_view (*sound_name)(Sound) = nullptr)
+        : log_(log), sound_name_(sound_name) {}
 
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
@@ -26,7 +29,7 @@ public:
         bool loop;
         double gain = 1, pitch = 1;
     };
-    double sound_gain(Sound s) const { return gains_[static_cast<std::size_t>(s)]; }
+    double sound_gain(Sound s) const { return gains_.of(s); }
     bool playing(Sound) const;
     const std::map<PlayHandle, PlayState>& plays() const { return plays_; }
 
@@ -34,8 +37,10 @@ private:
     void log(std::string json) {
         if (log_) log_->add(std::move(json));
     }
+    std::string name(Sound) const;
     EventLog* log_;
-    std::array<double, sound_count> gains_{};
+    std::string_view (*sound_name_)(Sound);
+    SoundGains gains_;
     std::map<PlayHandle, PlayState> plays_;
     PlayHandle next_ = 1;
 };

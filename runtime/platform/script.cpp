@@ -62,6 +62,11 @@ const std::vector<InputEvent>& Script::at(std::uint64_t frame) const {
     return it == frames.end() ? none : it->second;
 }
 
+void address_answers(std::vector<InputEvent>& events, int open_dialog) {
+    for (InputEvent& e : events)
+        if (e.type == InputEvent::Type::dialog && e.answer.request == 0) e.answer.request = open_dialog;
+}
+
 bool parse_script(std::string_view text, Script& out, std::string& error) {
     out = Script{};
     int line_no = 0;

@@ -24,6 +24,9 @@ struct Script {
     const std::vector<InputEvent>& at(std::uint64_t frame) const;
 };
 
+// A scripted answer names no request: it goes to the dialog open at that moment.
+void address_answers(std::vector<InputEvent>& events, int open_dialog);
+
 // On a bad line: false, and `error` names the line and the problem.
 bool parse_script(std::string_view text, Script& out, std::string& error);
 // Reads and parses a script file; on failure `error` says why, naming the file.

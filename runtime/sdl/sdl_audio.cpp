@@ -9,21 +9,17 @@
 namespace plk {
 namespace {
 
-// Music last: it is needed least urgently, and measuring it takes longest.
-constexpr std::array<Sound, sound_count> synthesis_order{
-    Sound::snd_pop, Sound::snd_armour_hit, Sound::snd_buttons_sounds, Sound::snd_bubble_pop_bad,
-    Sound::snd_bubble, Sound::snd_bomb, Sound::snd_detonator, Sound::runner_2};
-
 std::size_t index_of(Sound s) { return static_cast<std::size_t>(s); }
 
 // A channel effect that writes the tune over the channel's silent loop.
 void stream_music(int, void* stream, int bytes, void* music) {
-    static_cast<synth::MusicStream*>(music)->render(static_cast<std::int16_t*>(stream), bytes / 4);
+    static_cast<SoundStream*>(music)->render(static_cast<std::int16_t*>(stream), bytes / 4);
 }
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
+    slots_.resize(static_cast<std::size_t>(sounds.count()));
     for (auto& s : slots_) s = std::make_unique<Slot>();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     // No format changes allowed: SDL converts, so our 44.1 kHz stereo int16 chunks always match.
@@ -31,16 +27,15 @@ SdlAudio::SdlAudio() {
     open_ = true;
     Mix_AllocateChannels(channels);
     worker_ = std::thread([this] {
-        for (Sound s : synthesis_order) {
+        for (Sound s : sounds_.making_order()) {
             if (quit_.load(std::memory_order_relaxed)) return;
             Slot& slot = *slots_[index_of(s)];
-            if (synth::made_as_it_plays(s)) {
-                const float peak = synth::music_peak(&quit_);
-                if (peak <= 0) return;
-                slot.music_scale = 0.8f / peak;
+            if (sounds_.made_as_it_plays(s)) {
+                slot.music_scale = sounds_.stream_scale(s, &quit_);
+                if (slot.music_scale <= 0) return;
                 slot.pcm.samples.assign(static_cast<std::size_t>(buffer_frames) * 2, 0);
             } else {
-                slot.pcm = synth::synthesize(s);
+                slot.pcm = sounds_.synthesize(s);
             }
             slot.ready.store(true, std::memory_order_release);
         }
@@ -110,16 +105,16 @@ void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, do
     if (ch < 0) return;
     voices_[static_cast<std::size_t>(ch)] = {handle, sound, priority, gain};
     apply_volume(ch);
-    if (synth::made_as_it_plays(sound)) {
+    if (sounds_.made_as_it_plays(sound)) {
         // The channel is silent here, so no effect is using its stream. SDL_mixer drops the
         // effect itself when the channel stops. A single play lasts one pass of the tune.
         auto& stream = streams_[static_cast<std::size_t>(ch)];
         if (stream)
             stream->restart();
         else
-            stream = std::make_unique<synth::MusicStream>(slots_[index_of(sound)]->music_scale);
+            stream = sounds_.open_stream(sound, slots_[index_of(sound)]->music_scale);
         if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0) return;
-        if (Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : synth::music_loop_frames * 1000 / synth::sample_rate) < 0)
+        if (Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : sounds_.stream_frames(sound) * 1000 / synth::sample_rate) < 0)
             Mix_UnregisterAllEffects(ch);  // or the channel's next sound would come out as the tune
         return;
     }

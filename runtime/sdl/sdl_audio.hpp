@@ -14,9 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "assets/sound/music.hpp"
-#include "assets/sound/synth.hpp"
 #include "runtime/audio.hpp"
+#include "runtime/sound_source.hpp"
 
 struct Mix_Chunk;
 
@@ -27,8 +26,9 @@ public:
     static constexpr int channels = 32;
     static constexpr int buffer_frames = 1024;
 
-    // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here).
-    SdlAudio();
+    // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here) and makes
+    // the sounds of `sounds`, which must outlive the audio.
+    explicit SdlAudio(const SoundSource& sounds);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -62,7 +62,7 @@ private:
     };
     struct Voice {
         PlayHandle handle = no_play;
-        Sound sound = Sound::runner_2;
+        Sound sound{};
         int priority = 0;
         double gain = 1;
     };
@@ -72,12 +72,13 @@ private:
     void apply_volume(int channel);
     void start(PlayHandle, Sound, int priority, bool loop, double gain);
 
+    const SoundSource& sounds_;
     bool open_ = false;
-    std::array<std::unique_ptr<Slot>, sound_count> slots_;
+    std::vector<std::unique_ptr<Slot>> slots_;
     std::array<Voice, channels> voices_{};
     // The music's place in the tune, one per channel that has played it; used by the audio
     // thread only while the channel plays it.
-    std::array<std::unique_ptr<synth::MusicStream>, channels> streams_{};
+    std::array<std::unique_ptr<SoundStream>, channels> streams_{};
     std::vector<Voice> waiting_;  // looping plays whose sound is not ready yet
     PlayHandle next_handle_ = 1;
     std::atomic<bool> quit_{false};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/art/art.hpp"
 #include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
@@ -30,9 +29,10 @@ std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
 
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, SDL_Surface* owned_surface)
-    : renderer_(renderer), surface_(owned_surface), frames_(static_cast<std::size_t>(sprite_count)),
-      last_drawn_(static_cast<std::size_t>(sprite_count), 0) {
+SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
+    : art_(art), renderer_(renderer), surface_(owned_surface),
+      frames_(static_cast<std::size_t>(art.sprites().count())),
+      last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
     update_density();
 }
 
@@ -96,7 +96,7 @@ SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) 
 }
 
 SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
@@ -104,7 +104,7 @@ SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), nullptr);
     SDL_Texture*& t = slots[static_cast<std::size_t>(frame)];
     if (!t) {
-        const art::Image image = art::render_frame(sprite, frame, box_.density * info.detail);
+        const art::Image image = art_.render_frame(sprite, frame, box_.density * info.detail);
         if (image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
             t = upload(image.width, image.height, image.rgba.data());
     }
@@ -114,7 +114,7 @@ SDL_Texture* SdlCanvas::frame_texture(Sprite sprite, int frame) {
 const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) {
     const std::uint64_t key = glyph_key(pixel_size, codepoint);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art::render_glyph(codepoint, pixel_size);
+    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
     Glyph out;
     out.advance = g.advance;
     out.xoffset = g.xoffset;
@@ -172,10 +172,10 @@ void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
 
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
-    if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
     SDL_Texture* t = frame_texture(sprite, frame);
     if (!t) return;
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const double ax = std::abs(xscale), ay = std::abs(yscale);
     // A negative scale mirrors the image about its origin, so the origin's distance from the
     // drawn rectangle's left (top) edge is measured from the other side.
@@ -220,7 +220,7 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     if (alpha <= 0 || text.empty()) return;
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
-    const double line = art::line_height(pixel_size);
+    const double line = art_.line_height(pixel_size);
     double pen = offset_x_ + x * box_.density -
                  (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = offset_y_ + y * box_.density -

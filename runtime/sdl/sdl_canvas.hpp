@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/content.hpp"
+#include "runtime/art_source.hpp"
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
 
@@ -21,9 +21,9 @@ namespace plk {
 
 class SdlCanvas : public ImageCanvas {
 public:
-    // Draws through `renderer`; with `owned_surface` the canvas owns both and renders into
-    // that surface (no window).
-    explicit SdlCanvas(SDL_Renderer* renderer, SDL_Surface* owned_surface = nullptr);
+    // Draws the images of `art` (which must outlive the canvas) through `renderer`; with
+    // `owned_surface` the canvas owns both and renders into that surface (no window).
+    SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface = nullptr);
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -78,6 +78,7 @@ private:
     // Field units to output pixels of the target being drawn.
     float px(double field) const { return static_cast<float>(field * box_.density); }
 
+    const ArtSource& art_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     Letterbox box_;

@@ -26,10 +26,7 @@ void Session::step() {
     std::vector<InputEvent> events;
     if (replay_) {
         events = replay_->at(engine_.frame());
-        // A scripted answer goes to the dialog open at that moment, as in the simulator.
-        for (InputEvent& e : events)
-            if (e.type == InputEvent::Type::dialog && e.answer.request == 0)
-                e.answer.request = services_.last_dialog();
+        address_answers(events, services_.last_dialog());
     } else {
         events.swap(pending_);
         if (auto answer = services_.dialog().take_answer()) {

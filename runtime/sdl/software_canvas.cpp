@@ -9,7 +9,7 @@
 
 namespace plk {
 
-std::unique_ptr<ImageCanvas> make_software_canvas(double density) {
+std::unique_ptr<ImageCanvas> make_software_canvas(const ArtSource& art, double density) {
     if (!(density > 0) || density > 8) return nullptr;
     const int w = static_cast<int>(std::lround(view_width * density));
     const int h = static_cast<int>(std::lround(view_height * density));
@@ -21,7 +21,7 @@ std::unique_ptr<ImageCanvas> make_software_canvas(double density) {
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::make_unique<SdlCanvas>(renderer, surface);
+    return std::make_unique<SdlCanvas>(art, renderer, surface);
 }
 
 }  // namespace plk

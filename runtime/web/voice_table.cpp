@@ -30,7 +30,7 @@ void VoiceTable::finished(PlayHandle h) {
 }
 
 void VoiceTable::set_sound_gain(Sound s, double gain) {
-    sound_gain_[static_cast<std::size_t>(s)] = std::max(gain, 0.0);
+    sound_gain_.set(s, std::max(gain, 0.0));
 }
 
 void VoiceTable::set_play_gain(PlayHandle h, double gain) {

@@ -12,7 +12,7 @@ namespace plk {
 
 struct Voice {
     PlayHandle handle = no_play;
-    Sound sound = Sound::runner_2;
+    Sound sound{};
     int priority = 0;
     bool loop = false;
     double play_gain = 1;
@@ -21,7 +21,7 @@ struct Voice {
 
 class VoiceTable {
 public:
-    explicit VoiceTable(std::size_t limit) : limit_(limit) { sound_gain_.fill(1); }
+    explicit VoiceTable(std::size_t limit) : limit_(limit) {}
 
     struct Start {
         PlayHandle handle = no_play;   // no_play: every voice holds a higher priority
@@ -36,7 +36,7 @@ public:
     void set_sound_gain(Sound, double gain);
     void set_play_gain(PlayHandle, double gain);
     void set_play_pitch(PlayHandle, double pitch);
-    double sound_gain(Sound s) const { return sound_gain_[static_cast<std::size_t>(s)]; }
+    double sound_gain(Sound s) const { return sound_gain_.of(s); }
     // What the play sounds at: its sound's gain times its own.
     double gain_of(const Voice&) const;
 
@@ -49,7 +49,7 @@ private:
 
     std::size_t limit_;
     std::vector<Voice> voices_;  // oldest first
-    std::array<double, sound_count> sound_gain_{};
+    SoundGains sound_gain_;
     PlayHandle next_ = 1;
 };
 

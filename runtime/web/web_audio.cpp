@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include "assets/sound/synth.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.
@@ -18,9 +17,9 @@ EM_JS(void, plk_audio_mute, (int muted), { PLK.audio.mute(muted != 0); });
 
 namespace plk {
 
-WebAudio::WebAudio() {
-    for (int s = 0; s < sound_count; ++s) {
-        const synth::Pcm pcm = synth::synthesize(static_cast<Sound>(s));
+WebAudio::WebAudio(const SoundSource& sounds) {
+    for (int s = 0; s < sounds.count(); ++s) {
+        const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
         plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);
     }
 }

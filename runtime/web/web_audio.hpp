@@ -5,6 +5,7 @@
 // a one-shot that cannot be heard at the moment it is played is dropped rather than heard
 // late, while a looping play starts and is heard once the audio runs.
 #include "runtime/audio.hpp"
+#include "runtime/sound_source.hpp"
 #include "runtime/web/voice_table.hpp"
 
 namespace plk {
@@ -14,7 +15,8 @@ public:
     // Phones mix many voices well; beyond this the lowest priority gives way.
     static constexpr std::size_t voice_limit = 32;
 
-    WebAudio();
+    // Makes every sound of `sounds` once, into the page's buffers.
+    explicit WebAudio(const SoundSource& sounds);
 
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;

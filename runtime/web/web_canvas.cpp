@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "assets/art/art.hpp"
 #include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
@@ -47,7 +46,10 @@ int upload(const art::Image& image) {
 
 }  // namespace
 
-WebCanvas::WebCanvas() : frames_(static_cast<std::size_t>(sprite_count)) { fit_to_page(); }
+WebCanvas::WebCanvas(const ArtSource& art)
+    : art_(art), frames_(static_cast<std::size_t>(art.sprites().count())) {
+    fit_to_page();
+}
 
 WebCanvas::~WebCanvas() {
     drop_art();
@@ -87,20 +89,20 @@ void WebCanvas::drop_art() {
 }
 
 int WebCanvas::frame_image(Sprite sprite, int frame) {
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const int frames = std::max(info.frames, 1);
     frame = ((frame % frames) + frames) % frames;
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
     int& id = slots[static_cast<std::size_t>(frame)];
-    if (id == 0) id = upload(art::render_frame(sprite, frame, box_.density * info.detail));
+    if (id == 0) id = upload(art_.render_frame(sprite, frame, box_.density * info.detail));
     return id;
 }
 
 const WebCanvas::Glyph& WebCanvas::glyph(double pixel_size, char32_t codepoint) {
     const std::uint64_t key = glyph_key(pixel_size, codepoint);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art::render_glyph(codepoint, pixel_size);
+    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
     Glyph out;
     out.advance = g.advance;
     out.xoffset = g.xoffset;
@@ -132,10 +134,10 @@ void WebCanvas::end_frame() {
 
 void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
-    if (sprite == Sprite::none || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
     const int id = frame_image(sprite, frame);
     if (id <= 0) return;
-    const SpriteInfo& info = sprite_info(sprite);
+    const SpriteInfo& info = art_.sprites().info(sprite);
     const double d = box_.density, k = info.detail;
     // The transform scales about the origin, so a negative scale mirrors about it as well; an
     // image drawn with fewer pixels (detail below 1) is stretched back to its size.
@@ -161,7 +163,7 @@ void WebCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     const double pixel_size = font.size * d;
     double width = 0;
     for (std::size_t i = 0; i < text.size();) width += glyph(pixel_size, utf8_decode(text, i)).advance;
-    const double line = art::line_height(pixel_size);
+    const double line = art_.line_height(pixel_size);
     double pen = x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
     for (std::size_t i = 0; i < text.size();) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/art_source.hpp"
 #include "runtime/canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
 
@@ -16,7 +17,8 @@ namespace plk {
 
 class WebCanvas : public Canvas {
 public:
-    WebCanvas();
+    // Draws the images of `art`, which must outlive the canvas.
+    explicit WebCanvas(const ArtSource& art);
     ~WebCanvas() override;
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
@@ -60,6 +62,7 @@ private:
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     void forget_lost_surfaces();
 
+    const ArtSource& art_;
     Letterbox box_;
     Insets insets_;                  // the safe area's, backing-store pixels
     int page_w_ = 0, page_h_ = 0;    // backing-store pixels of the page's canvas

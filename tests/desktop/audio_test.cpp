@@ -23,7 +23,7 @@ struct AudioFixture : ::testing::Test {
     std::unique_ptr<SdlAudio> audio;
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        audio = std::make_unique<SdlAudio>();
+        audio = std::make_unique<SdlAudio>(game_sounds());
         if (!audio->device_open()) GTEST_SKIP() << "SDL's dummy audio device is not available";
         audio->wait_until_ready();
     }
@@ -135,7 +135,7 @@ TEST_F(AudioFixture, TheMusicIsMadeAsItPlaysAndReachesTheOutputUntilMutedOrStopp
 
 TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    SdlAudio audio;
+    SdlAudio audio(game_sounds());
     EXPECT_FALSE(audio.device_open());
     const PlayHandle h = audio.play(Sound::runner_2, 0, true);
     EXPECT_NE(h, no_play);

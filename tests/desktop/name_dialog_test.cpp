@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "assets/art/art.hpp"
+#include "game/kinds.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
@@ -176,7 +178,7 @@ TEST(NameDialogSession, TheAnswerArrivesInALaterFrameThanTheRequest) {
     RecordingCanvas canvas;
     RecordingAudio audio;
     SdlServices services(1, std::filesystem::temp_directory_path());
-    Engine engine(Platform{canvas, audio, services}, 1);
+    Engine engine(Platform{canvas, audio, services}, game_art().sprites(), 1);
     SceneDesc scene;
     scene.name = "s";
     engine.add_scene(scene);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launch.hpp"
 #include "game/game.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
@@ -62,13 +63,13 @@ TEST(RecordReplay, LiveSessionReplaysInTheSimulatorFrameForFrame) {
     RecordingAudio audio;
     SdlServices services(Settings{}.game_id, t.path() / "save");
     const std::uint64_t seed = 20261223;
-    Game game(Platform{canvas, audio, services}, seed);
+    const std::unique_ptr<Game> launched = launch_game(Platform{canvas, audio, services}, seed, Settings{});
+    Game& game = *launched;
     std::ostringstream record;
     Session session(game, services, seed, &record);
     EventTranslator input;
     // A 600 x 800 window: the field sits between 60-pixel bars.
     input.set_geometry(600, 800, 600, 800);
-    game.launch("room6");
 
     struct State {
         long long score, health;

@@ -64,7 +64,7 @@ void expect_colour(const Pixels& p, double x, double y, const std::uint8_t* want
 }
 
 struct CanvasFixture : ::testing::Test {
-    std::unique_ptr<ImageCanvas> owned = make_software_canvas(1);
+    std::unique_ptr<ImageCanvas> owned = make_software_canvas(game_art(), 1);
     SdlCanvas& canvas = static_cast<SdlCanvas&>(*owned);
     // The bomb: not symmetric (its fuse), origin at its centre.
     const Sprite sprite = Sprite::spr_bomb;
@@ -194,7 +194,7 @@ TEST_F(CanvasFixture, PngIsTheFieldsSizeAndDensityScalesThePixels) {
     EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 480);
     EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 800);
 
-    auto twice = make_software_canvas(2);
+    auto twice = make_software_canvas(game_art(), 2);
     auto& c2 = static_cast<SdlCanvas&>(*twice);
     c2.begin_frame();
     c2.draw_sprite(sprite, 0, 240, 400, 1, 1, 0, white, 1);
@@ -209,7 +209,7 @@ TEST_F(CanvasFixture, PngIsTheFieldsSizeAndDensityScalesThePixels) {
         const std::uint8_t* t = &big.rgba[(static_cast<std::size_t>(v) * static_cast<std::size_t>(big.width) + static_cast<std::size_t>(u)) * 4];
         expect_colour(p, 480 - info.xorigin * 2 + u + 0.5, 800 - info.yorigin * 2 + v + 0.5, t);
     }
-    EXPECT_EQ(make_software_canvas(0), nullptr);
+    EXPECT_EQ(make_software_canvas(game_art(), 0), nullptr);
 }
 
 TEST_F(CanvasFixture, ReadyMadeFaceDrawsUtf8TextCentredOnItsPoint) {
@@ -247,7 +247,7 @@ namespace {
 TEST(WindowPresent, FieldIsLetterboxedAndTheOverlaySitsOnTheField) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 600, 800, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(surface);
-    SdlCanvas canvas(SDL_CreateSoftwareRenderer(surface), surface);
+    SdlCanvas canvas(game_art(), SDL_CreateSoftwareRenderer(surface), surface);
     EXPECT_DOUBLE_EQ(canvas.density(), 1);
     EXPECT_DOUBLE_EQ(canvas.letterbox().x, 60);
     canvas.begin_frame();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/art.hpp"
+#include "game/kinds.hpp"
 #include "runtime/engine.hpp"
 #include "runtime/headless/fake_services.hpp"
 #include "runtime/headless/recording_audio.hpp"
@@ -51,7 +53,7 @@ struct World {
     RecordingCanvas canvas;
     RecordingAudio audio;
     FakeServices services{nullptr, "/nonexistent"};
-    Engine engine{Platform{canvas, audio, services}, 7};
+    Engine engine{Platform{canvas, audio, services}, game_art().sprites(), 7};
     Log log;
 
     World() {
@@ -352,10 +354,11 @@ TEST(Scenes, PlacedEntitiesAreMadeInOrderBeforeTheStartActions) {
     RecordingCanvas canvas;
     RecordingAudio audio;
     FakeServices services{nullptr, "/nonexistent"};
-    Engine engine{Platform{canvas, audio, services}, 1};
+    Engine engine{Platform{canvas, audio, services}, game_art().sprites(), 1};
+    const SceneNames names{kind_named, sprite_named};
     SceneDesc s;
     std::string error;
-    ASSERT_TRUE(parse_scene("# test\nscene s\nplace bubble 1 2\nplace bomb 3 4\n", s, error)) << error;
+    ASSERT_TRUE(parse_scene("# test\nscene s\nplace bubble 1 2\nplace bomb 3 4\n", names, s, error)) << error;
     engine.add_scene(s);
     std::vector<std::string> seen;
     engine.on_scene_start = [&](const std::string& name) {
@@ -369,13 +372,14 @@ TEST(Scenes, PlacedEntitiesAreMadeInOrderBeforeTheStartActions) {
 }
 
 TEST(Scenes, DescriptionErrorsNameTheLine) {
+    const SceneNames names{kind_named, sprite_named};
     SceneDesc s;
     std::string error;
-    EXPECT_FALSE(parse_scene("scene s\nplace nosuchkind 1 2\n", s, error));
+    EXPECT_FALSE(parse_scene("scene s\nplace nosuchkind 1 2\n", names, s, error));
     EXPECT_EQ(error, "line 2: unknown kind nosuchkind");
-    EXPECT_FALSE(parse_scene("scene s\nplace bubble x 2\n", s, error));
+    EXPECT_FALSE(parse_scene("scene s\nplace bubble x 2\n", names, s, error));
     EXPECT_EQ(error, "line 2: bad position");
-    EXPECT_FALSE(parse_scene("# nothing\n", s, error));
+    EXPECT_FALSE(parse_scene("# nothing\n", names, s, error));
 }
 
 TEST(Animation, StartAtOnceExactEndInFrameNFinishInTheBeginPhase) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pages_fixture.hpp"
-#include "runtime/sprite.hpp"
+#include "assets/art/art.hpp"
 #include "screens/tutorial.hpp"
 
 namespace plk::pages_testing {

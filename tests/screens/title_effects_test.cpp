@@ -27,7 +27,9 @@ TEST(Approach, StepsTowardTheTargetWithoutPassingIt) {
 
 TEST(Shadow, DrawsABlackHalfOpaqueCopyBelowThenTheEntityAsItIs) {
     SpriteLog canvas;
-    Entity e;
+    Simulation sim(config());
+    // A plain entity of the game (its frame count comes from the game's images).
+    Entity& e = sim.game().spawn<Entity>(Kind::title, 0, 0);
     e.sprite_index = Sprite::spr_title;
     e.x = 238;
     e.y = 235;

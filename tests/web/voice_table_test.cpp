@@ -1,5 +1,6 @@
 // The sound model's bookkeeping: gains of a sound against gains of a play, and who gives way
 // when the voices run out.
+#include "assets/content.hpp"
 #include "runtime/web/voice_table.hpp"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,28 @@
+#include "assets/art/art.hpp"
+
+namespace plk {
+namespace {
+
+class GameArt final : public ArtSource, public SpriteCatalog {
+public:
+    const SpriteCatalog& sprites() const override { return *this; }
+    int count() const override { return sprite_count; }
+    const SpriteInfo& info(Sprite s) const override { return sprite_info(s); }
+    std::span<const FrameSpan> spans(Sprite s) const override { return frame_spans(s); }
+    art::Image render_frame(Sprite s, int frame, double density) const override {
+        return art::render_frame(s, frame, density);
+    }
+    art::Glyph render_glyph(char32_t codepoint, double pixel_height) const override {
+        return art::render_glyph(codepoint, pixel_height);
+    }
+    double line_height(double pixel_height) const override { return art::line_height(pixel_height); }
+};
+
+}  // namespace
+
+const ArtSource& game_art() {
+    static const GameArt art;
+    return art;
+}
+
+}  // namespace plk

@@ -1,0 +1,39 @@
+#pragma once
+// What a drawing backend is handed to draw with: the images' facts and their pixels, made on
+// demand at the display's density, and the glyphs of the ready-made face. The game supplies it
+// (its art is drawn by code in assets/art); a backend never knows what an image shows.
+#include <cstdint>
+#include <vector>
+
+#include "runtime/sprite.hpp"
+
+namespace plk {
+
+namespace art {
+
+// Straight (not premultiplied) RGBA, 8 bits a channel, row-major, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// A glyph of the ready-made face. Metrics in pixels at the requested size.
+struct Glyph {
+    Image image;
+    double advance = 0, xoffset = 0, yoffset = 0;  // yoffset from the line's top
+};
+
+}  // namespace art
+
+class ArtSource {
+public:
+    virtual ~ArtSource() = default;
+    virtual const SpriteCatalog& sprites() const = 0;
+    // One frame of a sprite at `density` pixels per field unit: the image spans
+    // ceil(width * density) x ceil(height * density) pixels of the sprite's size in field units.
+    virtual art::Image render_frame(Sprite, int frame, double density) const = 0;
+    virtual art::Glyph render_glyph(char32_t codepoint, double pixel_height) const = 0;
+    virtual double line_height(double pixel_height) const = 0;
+};
+
+}  // namespace plk

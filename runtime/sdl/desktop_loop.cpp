@@ -1,0 +1,95 @@
+#include "runtime/sdl/desktop_loop.hpp"
+
+#include "runtime/platform/frame_clock.hpp"
+#include "runtime/sdl/sdl_audio.hpp"
+#include "runtime/sdl/sdl_canvas.hpp"
+#include "runtime/sdl/sdl_services.hpp"
+#include "runtime/sdl/session.hpp"
+
+namespace plk {
+
+DesktopLoop::DesktopLoop(SDL_Window* window, SDL_Renderer* renderer, SdlCanvas& canvas, SdlAudio& audio,
+                         SdlServices& services, Session& session)
+    : window_(window), renderer_(renderer), canvas_(canvas), audio_(audio), services_(services),
+      session_(session) {
+    update_geometry();
+}
+
+void DesktopLoop::update_geometry() {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    input_.set_geometry(ww, wh, ow, oh);
+}
+
+bool DesktopLoop::window_event(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        running_ = false;
+        return true;
+    }
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat &&
+        (ev.key.keysym.sym == SDLK_F11 ||
+         ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
+          (ev.key.keysym.mod & KMOD_ALT)))) {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return true;
+    }
+    if (ev.type == SDL_WINDOWEVENT &&
+        (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
+        update_geometry();
+    if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
+        canvas_.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
+        // A replay ignores live input, but the images are gone all the same.
+        if (session_.replaying()) canvas_.lose_surfaces();
+    }
+    return false;
+}
+
+void DesktopLoop::run(const Pacing& pacing) {
+    FrameClock clock(pacing.frame_rate);
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t frames_run = 0;
+    running_ = !pacing.frames || *pacing.frames > 0;
+    const auto overlay = [&](SdlCanvas& c) { services_.dialog().draw(c); };
+
+    while (running_) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            if (window_event(ev)) continue;
+            if (services_.dialog().handle(ev, input_.letterbox(), input_.scale_x(), input_.scale_y(),
+                                          input_.output_w(), input_.output_h()))
+                continue;
+            events_.clear();
+            input_.translate(ev, events_);
+            for (const InputEvent& e : events_) {
+                // A minimised window is silent whatever the game plays, replayed or live.
+                if (e.type == InputEvent::Type::minimized || e.type == InputEvent::Type::restored) {
+                    minimized_ = e.type == InputEvent::Type::minimized;
+                    audio_.set_platform_muted(minimized_);
+                }
+                session_.add(e);
+            }
+        }
+        if (!running_) break;
+
+        int due = 1;
+        if (pacing.paced) {
+            const Uint64 now = SDL_GetPerformanceCounter();
+            due = clock.advance(static_cast<std::int64_t>(static_cast<double>(now - last) * ns_per_tick));
+            last = now;
+        }
+        for (int i = 0; i < due && running_; ++i) {
+            session_.step();
+            audio_.update();
+            if (pacing.frames && ++frames_run >= *pacing.frames) running_ = false;
+        }
+        canvas_.present(overlay);
+        // Without vsync (or while minimised, when presenting may not wait) nothing else paces
+        // the loop.
+        if (pacing.paced && (!pacing.vsync || minimized_) && due == 0) SDL_Delay(1);
+    }
+}
+
+}  // namespace plk

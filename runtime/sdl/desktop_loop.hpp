@@ -1,0 +1,55 @@
+#pragma once
+// The desktop game's loop: SDL's events to the window, the name dialog and the game's input;
+// frames at the game's own rate on a fixed timestep, decoupled from the display; and the
+// latest frame presented with the dialog over it.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "runtime/input.hpp"
+#include "runtime/sdl/event_translator.hpp"
+
+namespace plk {
+
+class SdlAudio;
+class SdlCanvas;
+class SdlServices;
+class Session;
+
+class DesktopLoop {
+public:
+    struct Pacing {
+        int frame_rate = 60;
+        // Off: frames back to back, as fast as they run (a fixed number of them).
+        bool paced = true;
+        // Presenting waits for the display, which then paces the loop.
+        bool vsync = false;
+        // Stops after this many frames.
+        std::optional<std::uint64_t> frames;
+    };
+
+    DesktopLoop(SDL_Window*, SDL_Renderer*, SdlCanvas&, SdlAudio&, SdlServices&, Session&);
+    // Until the window is closed or the frames are run.
+    void run(const Pacing&);
+
+private:
+    // What the window answers itself: closing, the fullscreen toggle, a new size, lost render
+    // targets. True when the event goes no further.
+    bool window_event(const SDL_Event&);
+    void update_geometry();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SdlCanvas& canvas_;
+    SdlAudio& audio_;
+    SdlServices& services_;
+    Session& session_;
+    EventTranslator input_;
+    std::vector<InputEvent> events_;
+    bool running_ = true;
+    bool minimized_ = false;
+};
+
+}  // namespace plk
