@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
+#include "assets/art/text.hpp"
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
 #include "game/game.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
@@ -48,16 +50,40 @@ struct Options {
     std::optional<std::uint64_t> frames;
 };
 
-// The font and its licence: tell the art code where the data directory put them, unless the
-// player already pointed at a face.
+// The font and its licence: tell the art code where the data directory put them.
 void locate_data(const char* argv0) {
-    if (const char* f = std::getenv("PLINKORA_FONT"); f && *f) return;
     char* base = SDL_GetBasePath();
     std::filesystem::path exe = base ? std::filesystem::path(base) / "plinkora" : std::filesystem::path(argv0);
     SDL_free(base);
     const char* override_dir = std::getenv("PLINKORA_DATA_DIR");
     const auto dir = plk::find_data_dir(plk::data_dir_candidates(exe, override_dir ? override_dir : ""));
-    if (!dir.empty()) setenv("PLINKORA_FONT", (dir / plk::data_font_file).c_str(), 1);
+    if (!dir.empty()) plk::art::set_font_path((dir / plk::data_font_file).string());
+}
+
+// The game's face, or another of the system's with a warning when it is missing: without one
+// the game would show no text at all. False (after one line saying so) when there is none.
+bool find_face(plk::FallbackFaces& faces) {
+    const std::string wanted = plk::art::font_path();
+    if (plk::art::face_from_file({wanted, 0})) return true;
+    for (const char* family : {"Comfortaa:bold", "sans-serif:bold"}) {
+        const std::optional<plk::FaceFile> other = faces.face_named(family);
+        if (!other || !plk::art::face_from_file(*other)) continue;
+        std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
+                  << other->path << " instead\n";
+        setenv("PLINKORA_FONT", other->path.c_str(), 1);
+        return true;
+    }
+    std::cerr << "plinkora: the game's font " << wanted
+              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    return false;
+}
+
+// The window's class (X11) and app id (Wayland) name the desktop file, so a desktop groups the
+// window with its launcher and shows the launcher's icon. A value the player set wins.
+void name_the_window() {
+    setenv("SDL_VIDEO_X11_WMCLASS", PLINKORA_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", PLINKORA_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
 }
 
 SDL_Window* open_window(bool fullscreen) {
@@ -67,9 +93,21 @@ SDL_Window* open_window(bool fullscreen) {
     const int w = h * 480 / 800;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (window) SDL_SetWindowMinimumSize(window, 240, 400);
-    return window;
+    return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+}
+
+// Set once the renderer exists: making an OpenGL renderer recreates the window on X11, which
+// forgets its minimum size and icon.
+void finish_window(SDL_Window* window) {
+    SDL_SetWindowMinimumSize(window, 240, 400);
+    constexpr int icon_size = 64;
+    plk::art::Image icon = plk::art::render_icon(icon_size);
+    if (icon.rgba.empty()) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 std::uint64_t seed_from_clock() {
@@ -128,6 +166,7 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    name_the_window();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
         return 1;
@@ -143,6 +182,13 @@ int main(int argc, char** argv) {
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
+    FallbackFaces faces;
+    if (!find_face(faces)) {
+        SDL_Quit();
+        return 1;
+    }
+    // Names in any script: what the game's face lacks comes from the system's faces.
+    art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {
@@ -161,6 +207,7 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
+    finish_window(window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -170,7 +217,11 @@ int main(int argc, char** argv) {
         const Settings settings = load_settings();
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
-        SdlServices services(settings.game_id, pref_path(), !opt.replay.empty());
+        std::string no_save_area;
+        const std::filesystem::path save_area = pref_path(&no_save_area);
+        if (save_area.empty())
+            std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
+        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,

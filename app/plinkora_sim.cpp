@@ -11,6 +11,7 @@
 #include "app/trace.hpp"
 #ifdef PLINKORA_SCREENSHOTS
 #include "assets/art/art.hpp"
+#include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 #endif
 
@@ -69,8 +70,10 @@ int main(int argc, char** argv) {
         } else if (a == "--input") {
             if (!value(input)) return bad("--input needs a file");
         } else if (a == "--save-dir") {
-            if (!value(v)) return bad("--save-dir needs a directory");
-            config.save_dir = v;
+            if (!value(v) || v.empty()) return bad("--save-dir needs a directory");
+            std::error_code ec;
+            config.save_dir = std::filesystem::absolute(v, ec);
+            if (ec) return bad("cannot use '" + v + "' as the save directory");
         } else if (a == "--os") {
             if (!value(v)) return bad("--os needs a system");
             if (v == "linux") config.os = Os::linux;
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
 
     if (!shots.empty()) {
 #ifdef PLINKORA_SCREENSHOTS
+        // Names in any script, drawn as the game draws them.
+        static FallbackFaces faces;
+        art::set_fallback_faces([](char32_t c) { return faces.face_for(c); });
         config.image_canvas = make_software_canvas(game_art(), 1);
         if (!config.image_canvas) return bad("cannot make the software renderer for screenshots");
 #else
@@ -124,6 +130,13 @@ int main(int argc, char** argv) {
         if (!trace) return bad("cannot write trace file '" + trace_path + "'");
     }
 
+    config.echo_notices = true;
+    if (config.save_dir.empty()) {
+        // Never the working directory: without a save area of its own the run is not made.
+        config.save_dir = make_temp_save_dir();
+        if (config.save_dir.empty()) return bad("cannot make a temporary save directory");
+        config.remove_save_dir = true;
+    }
     Simulation sim(std::move(config));
     for (std::uint64_t f = 0; f < frames; ++f) {
         sim.step();

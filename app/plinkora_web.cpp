@@ -50,14 +50,16 @@ struct WebGame {
 
     explicit WebGame(const Settings& settings)
         : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
-          input(canvas, audio, services) {}
+          input(canvas, audio, services) {
+        canvas.load_face(art::font_path());
+    }
 
     void frame(std::vector<InputEvent> events) {
         audio.collect_ended();
         game->step(events);
         // The launch's first frame draws nothing; the splash's is the first picture.
         if (++frames_run == 2) plk_page_ready();
-        const bool run = run_under_way(*game);
+        const bool run = keeps_screen_awake(*game);
         if (run != awake) plk_page_set_awake(run);
         awake = run;
     }
@@ -130,7 +132,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
     s += ",\"score\":" + std::to_string(st.score);
     s += ",\"health\":" + std::to_string(st.health);
     s += ",\"hscore\":" + std::to_string(st.hscore);
-    s += ",\"mode\":" + std::to_string(st.g_HighScoreShowInsert);
+    s += ",\"mode\":" + std::to_string(static_cast<int>(st.g_HighScoreShowInsert));
     s += ",\"os\":" + json::quote(name_of(app->services.os()));
     if (const Entity* e = g.first(Kind::persistent)) {
         const auto& p = static_cast<const Persistent&>(*e);

@@ -8,26 +8,24 @@
 #include "runtime/platform/json.hpp"
 
 namespace plk {
-namespace {
-
-std::filesystem::path make_temp_dir() {
+std::filesystem::path make_temp_save_dir() {
     std::error_code ec;
     const auto base = std::filesystem::temp_directory_path(ec);
     std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "plinkora-sim-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
-    return pattern;
+    std::filesystem::path made = std::filesystem::absolute(pattern, ec);
+    return ec ? std::filesystem::path() : made;
 }
-
-}  // namespace
 
 Simulation::Simulation(SimConfig config)
     : config_(std::move(config)),
-      save_dir_(config_.save_dir.empty() ? make_temp_dir() : config_.save_dir),
-      temporary_dir_(config_.save_dir.empty()),
+      save_dir_(config_.save_dir.empty() ? make_temp_save_dir() : config_.save_dir),
+      temporary_dir_(config_.save_dir.empty() || config_.remove_save_dir),
       audio_(&log_, static_cast<std::string_view (*)(Sound)>(&name_of)),
       image_canvas_(std::move(config_.image_canvas)),
-      canvas_(image_canvas_.get()),
+      canvas_(image_canvas_.get(), config_.keep_draws),
       services_(&log_, save_dir_, config_.os, config_.signed_in, config_.settings.game_id) {
+    services_.echo_notices = config_.echo_notices;
     const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
     game_ = launch_game(Platform{canvas_, audio_, services_}, seed, config_.settings);
     game_->on_scene_change = [this](const std::string& scene) {

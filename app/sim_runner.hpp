@@ -23,13 +23,21 @@ struct SimConfig {
     std::uint64_t seed = 1;
     Os os = Os::linux;
     bool signed_in = false;
-    // Empty: a fresh temporary directory, removed when the simulation ends.
+    // Empty: a fresh temporary directory, removed when the simulation ends; when none can be
+    // made the game runs without a save area and saves nothing.
     std::filesystem::path save_dir;
+    bool remove_save_dir = false;  // the directory is removed when the simulation ends
+    bool echo_notices = false;     // the game's notices go to standard error too
     Script script;
     Settings settings;
     // When set, every frame is also drawn through this canvas (screenshots).
     std::unique_ptr<ImageCanvas> image_canvas;
+    // The recording canvas keeps every draw of the frame (for tests that look at them).
+    bool keep_draws = false;
 };
+
+// A fresh directory under the system's temporary one; empty when none can be made.
+std::filesystem::path make_temp_save_dir();
 
 class Simulation {
 public:

@@ -44,14 +44,14 @@ std::string trace_line(Simulation& sim, TraceOptions options) {
     field(out, "score", std::to_string(game.st.score));
     field(out, "health", std::to_string(game.st.health));
     field(out, "hscore", std::to_string(game.st.hscore));
-    field(out, "mode", std::to_string(game.st.g_HighScoreShowInsert));
+    field(out, "mode", std::to_string(static_cast<int>(game.st.g_HighScoreShowInsert)));
     std::string per = "{";
     field(per, "start", std::to_string(p.start), true);
     field(per, "play", std::to_string(p.play));
     field(per, "bubbles", std::to_string(p.bubbles));
     field(per, "soundonoff", std::to_string(p.soundonoff));
     field(per, "newscore", std::to_string(p.newscore));
-    field(per, "choose_action", std::to_string(p.choose_action));
+    field(per, "choose_action", std::to_string(static_cast<int>(p.choose_action)));
     field(per, "contador", std::to_string(p.contador));
     field(out, "persistent", per + "}");
     field(out, "counts", kind_counts(game, false));

@@ -13,6 +13,8 @@ if(PLINKORA_DESKTOP)
   find_package(SDL2 REQUIRED)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SDL2_MIXER REQUIRED SDL2_mixer)
+  # The system's faces for the characters of names that the game's face lacks.
+  pkg_check_modules(FONTCONFIG REQUIRED fontconfig)
 endif()
 
 if(PLINKORA_TESTS)

@@ -4,17 +4,15 @@ if(NOT TARGET plinkora)
   return()
 endif()
 
-set(PLK_APP_ID org.plinkora.Plinkora)
 set(PLK_DATA_SUBDIR ${CMAKE_INSTALL_DATADIR}/plinkora)
 
-# The build tree's data directory mirrors the installed one, so the game finds its data
-# the same way from either.
+# The build tree keeps the data beside the game (build/share/plinkora), where the game looks
+# after the installed places; no build path is compiled into the binary.
 set(PLK_BUILD_DATA ${CMAKE_BINARY_DIR}/share/plinkora)
 configure_file(${PLINKORA_FONT_PATH} ${PLK_BUILD_DATA}/fonts/Comfortaa-Bold.ttf COPYONLY)
 if(PLINKORA_FONT_LICENSE)
   configure_file(${PLINKORA_FONT_LICENSE} ${PLK_BUILD_DATA}/fonts/Comfortaa-LICENSE COPYONLY)
 endif()
-target_compile_definitions(plinkora_sdl PRIVATE PLINKORA_BUILD_DATA_DIR="${PLK_BUILD_DATA}")
 
 # Icons at the sizes desktops look for; the largest also serves where any size will do.
 set(PLK_ICON_SIZES 48 64 128 256 512)

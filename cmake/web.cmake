@@ -41,7 +41,18 @@ if(EMSCRIPTEN)
     COMMENT "Assembling the web site")
   add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
 
-  # The face is embedded at the path the art code looks for first, so no setting is needed.
+  # The face is embedded at the path the art code looks for first, so no setting is needed;
+  # it is the game's TTF without its hinting, renamed as its licence asks of a modified copy.
+  find_program(PLK_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(PLK_WEB_FACE ${CMAKE_BINARY_DIR}/face/PlinkoraFace-Bold.ttf)
+  add_custom_command(OUTPUT ${PLK_WEB_FACE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/face
+    COMMAND ${PLK_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/web_face.py ${PLINKORA_FONT_PATH} ${PLK_WEB_FACE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/web_face.py ${PLINKORA_FONT_PATH}
+    COMMENT "Making the web build's face")
+  add_custom_target(plinkora-web-face DEPENDS ${PLK_WEB_FACE})
+  add_dependencies(plinkora-web plinkora-web-face)
+  set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_FACE})
   target_link_options(plinkora-web PRIVATE
     --closure=0
     # The smallest code and allocator: the download has a budget, and the game allocates
@@ -49,7 +60,7 @@ if(EMSCRIPTEN)
     -Oz
     -sMALLOC=emmalloc
     --pre-js=${PLK_WEB_GLUE}
-    "SHELL:--embed-file ${PLINKORA_FONT_PATH}@${PLINKORA_FONT_PATH}"
+    "SHELL:--embed-file ${PLK_WEB_FACE}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1

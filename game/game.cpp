@@ -1,11 +1,27 @@
 #include "game/game.hpp"
 
+#include <stdexcept>
+
 #include "assets/art/art.hpp"
+#include "assets/embedded.hpp"
 #include "game/persistent.hpp"
 
 namespace plk {
 
-std::string_view embedded_file(std::string_view name);
+std::vector<SceneDesc> read_scenes(const std::function<std::string_view(std::string_view)>& file, int speed) {
+    std::vector<SceneDesc> scenes;
+    for (const std::string& name : parse_scene_order(file("order"))) {
+        const std::string path = name + ".scene";
+        SceneDesc scene;
+        std::string error;
+        if (!parse_scene(file(path), {kind_named, sprite_named}, scene, error))
+            throw std::runtime_error("scene description " + path + ": " + error);
+        scene.speed = speed;
+        scenes.push_back(std::move(scene));
+    }
+    if (scenes.empty()) throw std::runtime_error("the scene order names no scene");
+    return scenes;
+}
 
 Game::Game(Platform platform, std::uint64_t seed, Settings s)
     : Engine(platform, game_art().sprites(), seed), settings(std::move(s)), fonts(make_fonts(sprites())) {
@@ -14,20 +30,20 @@ Game::Game(Platform platform, std::uint64_t seed, Settings s)
     register_scores_kinds(*this);
     register_screens_kinds(*this);
     register_presentation_kinds(*this);
-    const std::vector<std::string> order = parse_scene_order(embedded_file("order"));
-    if (!order.empty()) first_scene_ = order.front();
-    for (const std::string& name : order) {
-        SceneDesc scene;
-        std::string error;
-        if (parse_scene(embedded_file(name + ".scene"), {kind_named, sprite_named}, scene, error)) {
-            scene.speed = settings.scene_speed;
-            add_scene(std::move(scene));
-        }
-    }
-    on_scene_start = [this](const std::string& scene) {
+    std::vector<SceneDesc> scenes = read_scenes(embedded_file, settings.scene_speed);
+    first_scene_ = scenes.front().name;
+    for (SceneDesc& scene : scenes) add_scene(std::move(scene));
+    on_scene_start = [this](const std::string& name) {
+        const std::optional<Scene> scene = scene_by_name(name);
         for (const StartAction& a : start_actions_)
             if (a.scene == scene) a.run(*this);
     };
+}
+
+std::filesystem::path Game::settings_path() {
+    const std::filesystem::path dir = services().save_dir();
+    if (dir.empty() || !dir.is_absolute()) return {};
+    return dir / save_name;
 }
 
 void Game::add_factory(Kind kind, EntityFactory make) {
@@ -35,16 +51,16 @@ void Game::add_factory(Kind kind, EntityFactory make) {
     register_kind(kind, {std::move(make), row.sprite, row.depth, row.persistent});
 }
 
-void Game::add_start_action(std::string scene, void (*action)(Game&)) {
-    start_actions_.push_back({std::move(scene), action});
+void Game::add_start_action(Scene scene, void (*action)(Game&)) {
+    start_actions_.push_back({scene, action});
 }
 
-Persistent& Game::per() const {
+Persistent& Game::per() {
     if (per_) return *per_;
     for (Entity* e : all())
         if (e->kind() == Kind::persistent) return *(per_ = static_cast<Persistent*>(e));
     // Every launch places it in its first scene; a game driven without one gets one here.
-    per_ = &static_cast<Persistent&>(const_cast<Game*>(this)->create(Kind::persistent, 0, 0));
+    per_ = &static_cast<Persistent&>(create(Kind::persistent, 0, 0));
     return *per_;
 }
 

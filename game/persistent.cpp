@@ -1,6 +1,7 @@
 #include "game/persistent.hpp"
 
 #include "game/sound.hpp"
+#include "game/sound_choice.hpp"
 #include "game/title_spawner.hpp"
 
 namespace plk {
@@ -10,9 +11,9 @@ void Persistent::on_create() {
     play = 0;
     bubbles = 1;
     contador = 2;
-    soundonoff = 1;
+    soundonoff = stored_soundonoff(game());  // on unless the player turned it off
     newscore = 0;
-    choose_action = 0;
+    choose_action = SceneCode::none;
     st().hscore = 0;
     music_start(game());
     start_title_bubbles(*this);

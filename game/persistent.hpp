@@ -13,7 +13,7 @@ public:
     int contador = 2;       // frames until the spawner's next pair
     int soundonoff = 1;     // 1 while sound is on
     int newscore = 0;       // 1 when the run that just ended set a new best
-    int choose_action = 0;  // pending scene-change code, 0 for none
+    SceneCode choose_action = SceneCode::none;  // the pending scene change
     PlayHandle music = no_play;
 
     void on_create() override;

@@ -12,6 +12,8 @@ namespace plk {
 double gain_scale(double g);
 // Sets the effect master gain from a bubble's sfxgain.
 void audio_sfx_gain(Game&, double g);
+// Every bubble's sfxgain: each sets the master gain with it as it steps.
+inline constexpr double bubble_sfxgain = 1;
 // One non-looping play at `priority` with the master gain; a pitch spread of +-range/12.
 PlayHandle audio_sfx_play(Game&, Sound, int priority, std::optional<double> range = std::nullopt);
 

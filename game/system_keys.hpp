@@ -1,7 +1,7 @@
 #pragma once
-// What the device's own controls mean for the game at this moment, for a platform shell to
-// ask between frames: the system back key (a phone's back gesture) and whether the screen
-// should stay awake.
+// Where a run stands, for what the device's own controls mean at this moment: whether a lost
+// window pauses (the pause asks), what the system back key (a phone's back gesture) means and
+// whether the screen should stay awake (a platform shell asks between frames).
 #include <cstdint>
 
 #include "game/game.hpp"
@@ -17,7 +17,14 @@ enum class SystemBack : std::uint8_t {
 
 SystemBack system_back(const Game&);
 
-// True from the play press's countdown until game over, except while paused.
+// A run whose director stands and whose end has not begun, that is playing or counting down,
+// paused or not.
 bool run_under_way(const Game&);
+bool paused(const Game&);
+// Whether a lost window (or the system back key) pauses now: no pause yet, and a run under way
+// or its pause button there (which pauses whatever state the run is in).
+bool can_pause(const Game&);
+// A run under way and not paused: the screen stays awake.
+bool keeps_screen_awake(const Game&);
 
 }  // namespace plk

@@ -26,7 +26,7 @@ void GrowingBubble::on_end_step() {
             play_sound(g, Sound::snd_bubble_pop_bad);
             feel(g, Feel::burst);
         }
-        audio_sfx_gain(g, sfxgain);
+        audio_sfx_gain(g, bubble_sfxgain);
     }
     if (removed() || per().start != 1 || !pointer_pressed_on(*this)) return;
 

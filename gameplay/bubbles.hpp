@@ -27,6 +27,13 @@ inline constexpr std::array<BubbleKind, 5> bubble_kinds{{
     {Kind::green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
 }};
 
+// The row of a growing bubble kind.
+constexpr const BubbleKind& bubble_kind(Kind k) {
+    for (const BubbleKind& b : bubble_kinds)
+        if (b.kind == k) return b;
+    return bubble_kinds[0];
+}
+
 // A row of a score-keyed table: used from `from` (inclusive) up to the next row's `from`.
 template <class T>
 struct ScoreRow {
@@ -79,7 +86,6 @@ public:
     explicit GrowingBubble(const BubbleKind& k) : type(k) {}
 
     const BubbleKind& type;
-    double sfxgain = 1;
 
     int armour() const { return static_cast<int>(image_index); }
 

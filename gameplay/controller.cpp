@@ -1,6 +1,7 @@
 #include "gameplay/controller.hpp"
 
 #include "game/persistent.hpp"
+#include "gameplay/pause.hpp"
 
 namespace plk {
 
@@ -37,5 +38,11 @@ void Controller::on_end_step() {
     if (bombcounter > 5 && !g.exists(Kind::bomb_detonator_icon))
         g.create(Kind::bomb_detonator_icon, 419, 71);
 }
+
+void Controller::on_key(Key k) {
+    if (pauses(k)) pause_run_if_under_way(game());
+}
+
+void Controller::on_window_lost() { pause_run_if_under_way(game()); }
 
 }  // namespace plk

@@ -12,6 +12,10 @@ public:
 
     void on_create() override;
     void on_end_step() override;
+    // The pause keys, and a lost window: a run must not go on unattended while the window is
+    // away. Here rather than on the pause button, which Enter takes away for the rest of a run.
+    void on_key(Key) override;
+    void on_window_lost() override;
 };
 
 // The kinds that stop when a run ends, whichever way it ends.

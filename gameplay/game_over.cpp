@@ -62,8 +62,9 @@ void GameOver::on_end_step() {
 void GameOver::on_user(int k) {
     if (k != 0) return;
     Game& g = game();
-    const double bar = st().highscores.value(10);
-    st().g_HighScoreShowInsert = static_cast<double>(st().score) >= bar ? 1 : 2;
+    const double bar = highscore_list(st().g_HighScoreTable).value(10);
+    st().g_HighScoreShowInsert =
+        static_cast<double>(st().score) >= bar ? HighScoreMode::new_entry : HighScoreMode::not_qualified;
     g.create(Kind::HighScore, 0, 0);
     for (const ButtonPlace& b : game_over_buttons) {
         Entity& e = g.create(b.kind, b.x, b.y);

@@ -2,13 +2,13 @@
 
 #include "game/persistent.hpp"
 #include "game/sound.hpp"
+#include "game/system_keys.hpp"
 #include "game/shared_kinds.hpp"
 #include "game/depths.hpp"
 
 namespace plk {
 
 namespace {
-constexpr int view_w = 480, view_h = 800;
 constexpr double darkening = 0.8;
 constexpr double main_button_scale = 0.7;  // its pop-in takes over in the next frame
 }  // namespace
@@ -23,6 +23,26 @@ void game_pause(Game& g) {
     g.input().clear();
 }
 
+namespace {
+
+// The pause button's press: the sound, the lowered music, the pause, the button gone.
+void pause_with_sound(Game& g) {
+    std::vector<Entity*> buttons;
+    g.each(Kind::pause, [&](Entity& e) { buttons.push_back(&e); });
+    play_sound(g, Sound::snd_buttons_sounds);
+    music_gain(g, 0.3);
+    game_pause(g);
+    for (Entity* b : buttons) g.remove(*b);
+}
+
+}  // namespace
+
+// Called in the input phase, as a press would be: whatever comes first in the frame must not
+// get a step that the rest does not.
+void pause_run_if_under_way(Game& g) {
+    if (can_pause(g)) pause_with_sound(g);
+}
+
 // ---------------------------------------------------------------- pause button
 
 void PauseButton::on_create() {
@@ -30,26 +50,14 @@ void PauseButton::on_create() {
     image_speed = 0;
 }
 
-void PauseButton::on_press() { take_press(); }
-
-// Losing the window (focus or minimised) pauses the run as a press would, in the same phase:
-// whatever comes before the button in the frame must not get a step that the rest does not.
-void PauseButton::on_window_lost() { take_press(); }
-
-void PauseButton::take_press() {
-    Game& g = game();
-    play_sound(g, Sound::snd_buttons_sounds);
-    music_gain(g, 0.3);
-    game_pause(g);
-    g.remove(*this);
-}
+void PauseButton::on_press() { pause_with_sound(game()); }
 
 // ---------------------------------------------------------------- overlay
 
 void PauseOverlay::on_create() {
     Game& g = game();
     unpause_key = Key::enter;
-    surf_pause = g.canvas().surface_create(view_w, view_h);
+    surf_pause = g.canvas().surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     g.canvas().surface_copy_frame(surf_pause);
 
     struct Made {
@@ -88,8 +96,19 @@ bool PauseOverlay::leaving_for_title() const {
     return static_cast<const OncePressed*>(e)->touch == 1;
 }
 
+// A run stopped by back-to-title and then resumed stands still with `start` 0 for good unless a
+// countdown (frozen with the rest) is still to set it. Only the pause button leads on from such a
+// field, and the key does not bring it back, so the key must not end that pause.
+bool PauseOverlay::run_goes_on_by_itself() const {
+    Game& g = game();
+    if (g.per().start == 1) return true;
+    for (EntityId id : active_list)
+        if (const Entity* e = g.find(id); e && e->kind() == Kind::counter_controller) return true;
+    return false;
+}
+
 void PauseOverlay::end_by_key() {
-    if (leaving_for_title()) return;
+    if (leaving_for_title() || !run_goes_on_by_itself()) return;
     Game& g = game();
     for (EntityId id : made_)
         if (Entity* e = g.find(id)) g.remove(*e);
@@ -101,9 +120,9 @@ void PauseOverlay::on_draw(Canvas& c) {
         c.draw_surface_opaque(surf_pause, 0, 0);
     } else {
         // Lost with the platform's images: a fresh one serves from now on, holding nothing.
-        surf_pause = c.surface_create(view_w, view_h);
+        surf_pause = c.surface_create(static_cast<int>(view_width), static_cast<int>(view_height));
     }
-    c.fill_rect(0, 0, view_w, view_h, black, darkening);
+    c.fill_rect(0, 0, view_width, view_height, black, darkening);
 }
 
 void PauseOverlay::on_scene_end() { game().remove(*this); }
@@ -129,6 +148,11 @@ void ResumeButton::on_draw(Canvas& c) {
     draw_self(c);
     c.draw_sprite(Sprite::spr_misc, 0, 241, 449, 1, 1, 0, white, 1);
     c.draw_sprite(Sprite::spr_pause_title, 0, 25, 140, 1, 1, 0, white, 1);
+}
+
+// The keys that paused resume too, as the button does (Enter keeps its own way out).
+void ResumeButton::on_key(Key k) {
+    if (pauses(k)) on_press();
 }
 
 void ResumeButton::on_press() {

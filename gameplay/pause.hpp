@@ -13,14 +13,14 @@ namespace plk {
 // the press that opened the pause reaches nothing else.
 void game_pause(Game&);
 
+// Pauses a run that is under way and not paused yet, with or without its pause button (Enter
+// ends a pause without bringing the button back). What a lost window and the pause keys call.
+void pause_run_if_under_way(Game&);
+
 class PauseButton : public GameEntity {
 public:
     void on_create() override;
     void on_press() override;
-    void on_window_lost() override;
-
-private:
-    void take_press();
 };
 
 class PauseOverlay : public GameEntity {
@@ -38,6 +38,7 @@ public:
 private:
     void end_by_key();
     bool leaving_for_title() const;
+    bool run_goes_on_by_itself() const;
     // The overlay's own entities: resume button, score card, sound toggle, main button.
     std::vector<EntityId> made_;
     EntityId main_button_ = 0;
@@ -48,6 +49,7 @@ public:
     void on_create() override;
     void on_draw(Canvas&) override;
     void on_press() override;
+    void on_key(Key) override;
 };
 
 }  // namespace plk

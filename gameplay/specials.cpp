@@ -1,5 +1,8 @@
 #include "gameplay/specials.hpp"
 
+#include <optional>
+
+#include "gameplay/bubbles.hpp"
 #include "gameplay/controller.hpp"
 #include "game/persistent.hpp"
 #include "gameplay/pop_burst.hpp"
@@ -26,28 +29,29 @@ void start_stage(Entity& e, int stage) {
     e.animate_scale(s.from, s.from, s.to, s.to, s.frames, Curve::pop, stage);
 }
 
-// One sweep step over a bubble kind: its points, its pop colour and its label (-1: none).
+// One sweep step over a bubble kind: its tap's points and, unless told otherwise, its tap's
+// pop colour and label.
 struct SweepRow {
     Kind kind;
-    int points;
-    Color colour;
-    int label;
+    std::optional<Color> colour;  // in place of the tap's
+    bool labelled = true;
 };
 // In this order; the sweep's orange differs from the tap's red on purpose.
 constexpr std::array<SweepRow, 4> sweep_before_bombs{{
-    {Kind::bubble, 1, {0, 255, 255}, 0},
-    {Kind::orange_bubble, 2, {255, 160, 64}, 3},
-    {Kind::yellow_bubble, 4, {255, 255, 0}, 5},
-    {Kind::blue_bubble, 3, {0, 0, 255}, 4},
+    {Kind::bubble, std::nullopt},
+    {Kind::orange_bubble, Color{255, 160, 64}},
+    {Kind::yellow_bubble, std::nullopt},
+    {Kind::blue_bubble, std::nullopt},
 }};
-constexpr SweepRow sweep_green{Kind::green_bubble, 5, {0, 255, 0}, -1};
+constexpr SweepRow sweep_green{Kind::green_bubble, std::nullopt, false};
 
 void sweep_kind(Game& g, const SweepRow& row) {
+    const BubbleKind& type = bubble_kind(row.kind);
     g.each(row.kind, [&](Entity& e) {
-        g.st.score += row.points;
+        g.st.score += type.points;
         g.remove(e);
-        particles(g, row.colour, e.x, e.y);
-        if (row.label >= 0) make_label(g, e.x, e.y, row.label);
+        particles(g, row.colour.value_or(type.colour), e.x, e.y);
+        if (row.labelled) make_label(g, e.x, e.y, type.label_code);
     });
 }
 
@@ -69,7 +73,7 @@ void LifeBubble::on_step() {
         particles(g, life_colour(g), x, y);
         play_sound(g, Sound::snd_bubble_pop_bad);
     }
-    audio_sfx_gain(g, sfxgain);
+    audio_sfx_gain(g, bubble_sfxgain);
     if (removed() || !pointer_pressed_on(*this)) return;
     play_sound(g, Sound::snd_bubble);
     particles(g, life_colour(g), x, y);

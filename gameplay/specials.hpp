@@ -15,8 +15,6 @@ inline constexpr std::array<Color, 5> life_colours{{
 
 class LifeBubble : public GameEntity {
 public:
-    double sfxgain = 1;
-
     void on_create() override;
     void on_step() override;
 };

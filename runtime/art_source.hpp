@@ -34,6 +34,10 @@ public:
     virtual art::Image render_frame(Sprite, int frame, double density) const = 0;
     virtual art::Glyph render_glyph(char32_t codepoint, double pixel_height) const = 0;
     virtual double line_height(double pixel_height) const = 0;
+    // The face's em size and ascent (line top to baseline) at a pixel height, for a backend
+    // that lays the text out with fonts of its own (the browser's).
+    virtual double em_pixels(double pixel_height) const = 0;
+    virtual double ascent_pixels(double pixel_height) const = 0;
 };
 
 }  // namespace plk

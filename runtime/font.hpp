@@ -7,6 +7,13 @@
 
 namespace plk {
 
+// A font file on the system and the face within it (a collection holds several).
+struct FaceFile {
+    std::string path;
+    int index = 0;
+    bool operator==(const FaceFile&) const = default;
+};
+
 enum class HAlign : std::uint8_t { left, center, right };
 enum class VAlign : std::uint8_t { top, middle, bottom };
 

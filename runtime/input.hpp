@@ -10,7 +10,12 @@ namespace plk {
 
 inline constexpr int pointer_count = 10;
 
-enum class Key : std::uint8_t { enter, backspace, escape };
+// Space and P pause a run as Escape does; the phone's back key arrives as backspace.
+enum class Key : std::uint8_t { enter, backspace, escape, space, p };
+inline constexpr std::array<const char*, 5> key_names{"enter", "backspace", "escape", "space", "p"};
+inline const char* name_of(Key k) { return key_names[static_cast<std::size_t>(k)]; }
+// True when the key pauses a run (and, on the pause, resumes it).
+inline bool pauses(Key k) { return k == Key::escape || k == Key::space || k == Key::p; }
 
 struct DialogAnswer {
     int request = 0;

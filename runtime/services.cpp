@@ -1,6 +1,10 @@
 #include "runtime/services.hpp"
 
+#include <iostream>
+
 namespace plk {
+
+void Services::notice(std::string_view text) { std::cerr << "plinkora: " << text << "\n"; }
 
 std::string_view name_of(Os os) {
     switch (os) {

@@ -23,6 +23,9 @@ public:
     // Returns the request identifier; the answer comes back as an input event.
     virtual int dialog_request(std::string_view prompt, std::string_view default_text) = 0;
 
+    // Whether the system has a leaderboard service at all; without one the game shows its own
+    // high-score table where it would show the leaderboards.
+    virtual bool has_leaderboard() const = 0;
     virtual bool leaderboard_signed_in() const = 0;
     virtual void leaderboard_sign_in() = 0;
     virtual void leaderboard_show() = 0;
@@ -36,6 +39,9 @@ public:
     virtual void set_double_click_emulation(bool on) = 0;
     // Told after the game wrote its settings file (the simulator's trace shows it).
     virtual void saved() {}
+    // A line for whoever runs the game, about something it goes without (saving); the game says
+    // each such thing once. Standard error by default.
+    virtual void notice(std::string_view text);
     // A buzz of the device, where it has a vibrator; fire-and-forget like every request.
     virtual void vibrate(int milliseconds) { (void)milliseconds; }
 };

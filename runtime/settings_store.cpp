@@ -1,12 +1,17 @@
 #include "runtime/settings_store.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plk {
@@ -48,24 +53,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
-}
-
-// Reads at most max_file_bytes + 1 bytes; false when the file is missing, not a regular file,
-// unreadable or too large.
-bool read_bounded(const std::filesystem::path& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > max_file_bytes) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // Sized by the file, not by the bound: every launch reads it three times, and a buffer of
-    // the bound's size would be cleared and touched each time for a file of a few kilobytes.
-    // One byte more than the size tells a file that grew meanwhile, which is read no further.
-    out.resize(static_cast<std::size_t>(size) + 1);
-    in.read(out.data(), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return out.size() <= max_file_bytes;
 }
 
 using Keys = std::map<std::string, std::string, std::less<>>;
@@ -122,14 +109,59 @@ bool serialise(const Sections& sections, std::string& out) {
     return true;
 }
 
+// Failures that may pass by themselves; any other leaves the file unreadable for this launch.
+bool is_transient(int error) {
+    switch (error) {
+        case EIO:
+        case EINTR:
+        case EAGAIN:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+        case ENOBUFS:
+        case EBUSY:
+        case ETIMEDOUT:
+        case ESTALE: return true;
+        default: return false;
+    }
+}
+
+ReadStatus failed_read(int error) {
+    if (error == ENOENT || error == ENOTDIR) return ReadStatus::absent;
+    return is_transient(error) ? ReadStatus::transient : ReadStatus::unreadable;
+}
+
+// A lock held by another copy is waited for this long: a save takes milliseconds, and a copy
+// stopped in the middle of one must not freeze this one for ever.
+constexpr auto lock_wait = std::chrono::seconds(10);
+constexpr auto lock_poll = std::chrono::milliseconds(5);
+
 class PosixFileOps final : public FileOps {
 public:
-    // Whatever lies in the temp file's place (a stale file, a link) goes first: the save writes
-    // a file of its own, never through a link into another one.
-    bool open_for_write(const std::filesystem::path& path, int& handle) override {
-        ::unlink(path.c_str());
-        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        return handle >= 0;
+    ReadStatus read(const std::filesystem::path& path, std::string& out, std::uintmax_t limit) override {
+        out.clear();
+        // Non-blocking, so that a pipe or a device in the file's place cannot hold the open.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) return failed_read(errno);
+        const ReadStatus status = read_open(fd, out, limit);
+        ::close(fd);
+        if (status != ReadStatus::ok) out.clear();
+        return status;
+    }
+    // Named by process and by save, and made exclusively: nothing that stands in its place is
+    // followed or replaced, and no other save can be handed this one.
+    bool create_temp(const std::filesystem::path& target, std::filesystem::path& temp, int& handle) override {
+        sweep_dead_temps(target);
+        static std::uint64_t serial = 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            temp = target;
+            temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+            handle = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (handle >= 0) return true;
+            if (errno != EEXIST) break;
+        }
+        temp.clear();
+        return false;
     }
     bool write(int handle, std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -155,6 +187,91 @@ public:
         return ok;
     }
     void remove(const std::filesystem::path& path) override { ::unlink(path.c_str()); }
+    // A hard link fails where the name is taken. What cannot be linked (a directory, a file
+    // system without links) is renamed after a test; the save lock keeps the copies of the game
+    // from racing for the name.
+    bool move_aside(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            if (::unlink(from.c_str()) == 0) return true;
+            ::unlink(to.c_str());
+            return false;
+        }
+        if (errno == EEXIST) return false;
+        struct stat st {};
+        if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    bool lock(const std::filesystem::path& target, int& handle) override {
+        std::filesystem::path path = target;
+        path += ".lock";
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle < 0) {
+            // No lock file can be made (a read-only area): nothing can be saved there either.
+            return false;
+        }
+        const auto until = std::chrono::steady_clock::now() + lock_wait;
+        for (;;) {
+            if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                // A file system without locks: the save goes on, whole but unserialised.
+                ::close(handle);
+                handle = -1;
+                return errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL;
+            }
+            if (std::chrono::steady_clock::now() >= until) break;
+            std::this_thread::sleep_for(lock_poll);
+        }
+        ::close(handle);
+        handle = -1;
+        return false;
+    }
+    // Closing the descriptor lets the lock go; the lock file stays for the next save.
+    void unlock(int handle) override {
+        if (handle >= 0) ::close(handle);
+    }
+
+private:
+    // A save killed half-way leaves its temp file; one whose process is gone is nobody's.
+    static void sweep_dead_temps(const std::filesystem::path& target) {
+        const std::string prefix = target.filename().string() + ".tmp-";
+        std::error_code ec;
+        std::filesystem::directory_iterator it(target.parent_path(), ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!name.starts_with(prefix)) continue;
+            long pid = 0;
+            const char* digits = name.c_str() + prefix.size();
+            const auto [rest, err] = std::from_chars(digits, name.c_str() + name.size(), pid);
+            if (err != std::errc{} || pid <= 0 || *rest != '-' || pid == ::getpid()) continue;
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        }
+    }
+
+    static ReadStatus read_open(int fd, std::string& out, std::uintmax_t limit) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) return failed_read(errno);
+        if (!S_ISREG(st.st_mode)) return ReadStatus::unreadable;
+        if (static_cast<std::uintmax_t>(st.st_size) > limit) return ReadStatus::too_large;
+        // Sized by the file, not by the bound: a buffer of the bound's size would be cleared and
+        // touched at every read of a file of a few kilobytes. Reading goes on to the end, so a
+        // file that grew meanwhile is noticed, and stops one byte past the bound.
+        out.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t got = 0;
+        for (;;) {
+            if (got == out.size()) {
+                if (out.size() > limit) return ReadStatus::too_large;
+                out.resize(std::min<std::uintmax_t>(limit + 1, out.size() * 2));
+            }
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed_read(errno);
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        out.resize(got);
+        return got <= limit ? ReadStatus::ok : ReadStatus::too_large;
+    }
 };
 
 }  // namespace
@@ -163,6 +280,8 @@ FileOps& posix_file_ops() {
     static PosixFileOps ops;
     return ops;
 }
+
+FileOps& default_file_ops() { return posix_file_ops(); }
 
 std::string encode_value(std::string_view raw) {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -204,10 +323,26 @@ bool decode_value(std::string_view encoded, std::string& raw) {
     return true;
 }
 
+SettingsLock::SettingsLock(const std::filesystem::path& file, FileOps* ops)
+    : ops_(ops != nullptr ? ops : &default_file_ops()) {
+    held_ = ops_->lock(file, handle_);
+}
+
+SettingsLock::~SettingsLock() {
+    if (held_) ops_->unlock(handle_);
+}
+
 SettingsFile::SettingsFile(std::filesystem::path path, FileOps* ops)
-    : path_(std::move(path)), ops_(ops != nullptr ? ops : &posix_file_ops()) {
+    : path_(std::move(path)), ops_(ops != nullptr ? ops : &default_file_ops()) {
     std::string text;
-    if (read_bounded(path_, text)) parse(text, sections_);
+    for (int attempt = 1; attempt <= settings_read_attempts; ++attempt) {
+        status_ = ops_->read(path_, text, max_file_bytes);
+        if (status_ != ReadStatus::transient) break;
+        // Short pauses, at launch or at a save only: long enough for a busy disk or a full
+        // descriptor table to recover, short enough that nobody waits.
+        if (attempt < settings_read_attempts) std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
+    }
+    if (status_ == ReadStatus::ok) parse(text, sections_);
 }
 
 double SettingsFile::read_real(std::string_view section, std::string_view key, double fallback) const {
@@ -257,13 +392,9 @@ bool SettingsFile::close() {
 
     // The new file is complete and on disk before it takes the old one's name, so a crash at any
     // point leaves one of the two whole.
-    std::filesystem::path temp = path_;
-    temp += ".tmp";
+    std::filesystem::path temp;
     int handle = -1;
-    if (!ops_->open_for_write(temp, handle)) {
-        ops_->remove(temp);
-        return false;
-    }
+    if (!ops_->create_temp(path_, temp, handle)) return false;
     const bool written = ops_->write(handle, bytes) && ops_->sync(handle);
     const bool closed = ops_->close(handle);
     if (!written || !closed || !ops_->rename(temp, path_)) {

@@ -1,8 +1,10 @@
 #pragma once
 // INI-style settings files in the per-user save area. Values read back byte for byte whatever
-// they hold; closing a file that was written replaces it atomically, so a crash leaves the old
-// file or the new one, never a torn one. A missing, unreadable, damaged or huge file reads as
-// empty; nothing here reports to the player.
+// they hold; closing a file that was written replaces it atomically through a temp file of its
+// own, so a crash or a second copy of the game leaves the old file or the new one, never a torn
+// one. A file that cannot be read reads as empty, and says how it was found, so that the caller
+// never takes a stored file it could not read for a missing one; nothing here reports to the
+// player.
 //
 // The file is `[section]` lines and `key=value` lines. Names are letters, digits and `-_.`;
 // every value byte outside letters, digits and `-_.~+` is written as %XX, so no value can hold a
@@ -22,27 +24,72 @@ namespace plk {
 // A larger file is not ours and reads as empty without being read; a longer line is dropped whole.
 inline constexpr std::uintmax_t settings_max_file_bytes = 1u << 20;
 inline constexpr std::size_t settings_max_line_bytes = 4096;
+// Reads of a file that fails in passing, before it counts as unreadable for now.
+inline constexpr int settings_read_attempts = 5;
 
-// The file-system steps of a save, behind a seam so that tests can fail any one of them.
+// How a read found the file.
+enum class ReadStatus : std::uint8_t {
+    ok,          // read whole
+    absent,      // nothing by that name
+    too_large,   // over the bound: not ours, and not read
+    unreadable,  // there, but no retry will read it (a directory, no permission)
+    transient,   // a passing failure (an I/O error, no descriptor or memory left): worth a retry
+};
+
+// The file-system steps of a read and a save, behind a seam so that tests can fail any one of
+// them and each system can do them its own way.
 class FileOps {
 public:
     virtual ~FileOps() = default;
-    // Each returns false on failure. A handle is an open file descriptor.
-    virtual bool open_for_write(const std::filesystem::path&, int& handle) = 0;
+    // The whole file into `out` when it is a regular file of at most `limit` bytes.
+    virtual ReadStatus read(const std::filesystem::path&, std::string& out, std::uintmax_t limit) = 0;
+    // The rest return false on failure. A handle is an open file descriptor.
+    // A new file beside `target` that no other save, of this process or another, writes or
+    // renames; `temp` receives its path.
+    virtual bool create_temp(const std::filesystem::path& target, std::filesystem::path& temp, int& handle) = 0;
     virtual bool write(int handle, std::string_view bytes) = 0;
     virtual bool sync(int handle) = 0;
     virtual bool close(int handle) = 0;
     virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual bool sync_dir(const std::filesystem::path& dir) = 0;
     virtual void remove(const std::filesystem::path&) = 0;
+    // Renames only when nothing stands at `to`: what it moves aside never replaces another file.
+    virtual bool move_aside(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Waits (a bounded time) for the save lock of `target`, shared by every copy of the game
+    // on the machine, and holds it until unlock. True with handle -1 where the file system has
+    // no locks: the save goes on unserialised, still whole. False when it was not had in time.
+    virtual bool lock(const std::filesystem::path& target, int& handle) = 0;
+    virtual void unlock(int handle) = 0;
 };
 
 FileOps& posix_file_ops();
+// The file system that settings files use unless told otherwise: this system's own.
+FileOps& default_file_ops();
+
+// Held while a file is read, merged and written back, so that two copies of the game saving at
+// once both keep what they add.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::filesystem::path& file, FileOps* ops = nullptr);
+    ~SettingsLock();
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    FileOps* ops_;
+    int handle_ = -1;
+    bool held_ = false;
+};
 
 class SettingsFile {
 public:
-    // Reads the whole file at once (bounded in size); `ops` defaults to the real file system.
+    // Reads the whole file at once (bounded in size), trying a passing failure again a few
+    // times; `ops` defaults to the real file system.
     explicit SettingsFile(std::filesystem::path path, FileOps* ops = nullptr);
+
+    // How the file was found: anything but ok leaves it reading as empty.
+    ReadStatus read_status() const { return status_; }
 
     double read_real(std::string_view section, std::string_view key, double fallback) const;
     std::string read_string(std::string_view section, std::string_view key,
@@ -63,6 +110,7 @@ public:
 private:
     std::filesystem::path path_;
     FileOps* ops_;
+    ReadStatus status_ = ReadStatus::absent;
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> sections_;
     bool dirty_ = false;
 };

@@ -1,9 +1,11 @@
 #include "scores/highscore.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
+#include "runtime/utf8.hpp"
 #include "scores/save.hpp"
 
 namespace plk {
@@ -24,45 +26,54 @@ bool is_phone(Os os) { return os == Os::android || os == Os::ios; }
 }  // namespace
 
 std::string cut_to_chars(std::string_view text, std::size_t max_chars) {
+    std::vector<std::size_t> starts;  // where each kept code point begins
     std::size_t i = 0;
     for (std::size_t n = 0; n < max_chars && i < text.size(); ++n) {
+        starts.push_back(i);
         const std::size_t length = announced_length(static_cast<unsigned char>(text[i]));
         ++i;
         for (std::size_t k = 1; k < length && i < text.size() && is_continuation(static_cast<unsigned char>(text[i])); ++k)
             ++i;
     }
-    return std::string(text.substr(0, i));
+    // A cut inside a character as a reader sees it (a letter and its accent) drops the whole
+    // character, not its marks alone; a text that is one long run of marks is cut as it comes.
+    std::size_t cut = i;
+    while (cut < text.size() && cut > 0 && !character_boundary(text, cut)) {
+        cut = starts.back();
+        starts.pop_back();
+    }
+    return std::string(text.substr(0, cut > 0 ? cut : i));
 }
 
 void HighScore::on_create() {
     GameState& s = st();
     Services& services = engine().services();
-    per().choose_action = 5;
+    per().choose_action = SceneCode::title;
     const Os os = services.os();
     if (is_phone(os)) {
-        if (s.g_HighScoreShowInsert != 0) {
+        if (s.g_HighScoreShowInsert != HighScoreMode::show) {
             if (os == Os::android && services.leaderboard_signed_in())
                 services.leaderboard_post(game().settings.board_android, s.score);
             if (os == Os::ios) services.leaderboard_post(game().settings.board_ios, s.score);
         }
-        status = 3;
-        if (s.g_HighScoreShowInsert == 2) {
+        status = Status::idle_on_phone;
+        if (s.g_HighScoreShowInsert == HighScoreMode::not_qualified) {
             engine().remove(*this);
-            s.g_HighScoreShowInsert = 0;
+            s.g_HighScoreShowInsert = HighScoreMode::show;
             return;
         }
     } else {
         // Windows, macOS and the other desktops.
-        if (s.g_HighScoreShowInsert == 2) {
-            engine().goto_scene("room4");
+        if (s.g_HighScoreShowInsert == HighScoreMode::not_qualified) {
+            game().goto_scene(Scene::room4);
             leaving_ = true;
             return;
         }
-        status = 2;
+        status = Status::timer_due;
     }
-    if (s.g_HighScoreShowInsert == 1) {
+    if (s.g_HighScoreShowInsert == HighScoreMode::new_entry) {
         request = services.dialog_request("Enter your name.", s.g_DefaultHSName);
-        status = 0;
+        status = Status::idle;
     }
     for (std::size_t i = 0; i < row_alpha.size(); ++i) {
         row_alpha[i] = 0;
@@ -74,30 +85,28 @@ void HighScore::on_dialog(const DialogAnswer& answer) {
     if (request < 0 || answer.request != request) return;
     request = -1;  // one request, one answer
     st().g_InputName = answer.ok && !answer.text.empty() ? answer.text : std::string(default_hs_name);
-    status = 1;
+    status = Status::entry_due;
 }
 
 void HighScore::on_step() {
-    if (status == 1) {
+    if (status == Status::entry_due) {
         make_entry();
-    } else if (status == 2) {
+    } else if (status == Status::timer_due) {
         set_timer(0, 20 * engine().scene_speed());
-        status = 0;
+        status = Status::idle;
     }
 }
 
 void HighScore::make_entry() {
     GameState& s = st();
     s.g_InputName = cut_to_chars(s.g_InputName, max_name_chars);
-    s.highscores.add(s.g_InputName, static_cast<double>(s.score));
+    HighScoreList list = highscore_list(s.g_HighScoreTable);
+    list.add(s.g_InputName, static_cast<double>(s.score));
+    set_rows(s.g_HighScoreTable, list);
     s.g_DefaultHSName = s.g_InputName;
-    for (std::size_t i = 0; i < s.g_HighScoreTable.size(); ++i) {
-        const int position = static_cast<int>(i) + 1;
-        s.g_HighScoreTable[i] = {s.highscores.name(position), score_text(s.highscores.value(position))};
-    }
     SaveHighScore(game());
     engine().remove(*this);
-    s.g_HighScoreShowInsert = 0;
+    s.g_HighScoreShowInsert = HighScoreMode::show;
 }
 
 void HighScore::on_timer(int k) {
@@ -108,7 +117,7 @@ void HighScore::on_draw(Canvas& c) {
     if (leaving_) return;
     const GameState& s = st();
     const BitmapFont& font = game().fonts.font1;
-    if (s.g_HighScoreShowInsert == 1) {
+    if (s.g_HighScoreShowInsert == HighScoreMode::new_entry) {
         c.draw_text(font, "Your Score is", 240, 90, HAlign::center, VAlign::middle, white, 1);
         c.draw_text(font, std::to_string(s.score), 240, 180, HAlign::center, VAlign::middle, white, 1);
         return;

@@ -11,8 +11,13 @@ namespace plk {
 
 class HighScore : public GameEntity {
 public:
-    // 0 nothing to do, 1 make the entry in the next step, 2 arm the screen's timer, 3 nothing.
-    int status = 0;
+    enum class Status : std::uint8_t {
+        idle = 0,
+        entry_due = 1,      // make the entry in the next step
+        timer_due = 2,      // arm the screen's timer in the next step
+        idle_on_phone = 3,  // a phone's screen: nothing to do
+    };
+    Status status = Status::idle;
     int request = -1;  // the name dialog's request identifier; -1 while none is open
     std::array<double, 10> row_alpha{};
     std::array<int, 10> row_delay{};
@@ -31,8 +36,9 @@ private:
 };
 
 inline constexpr std::size_t max_name_chars = 16;
-// The first `max_chars` characters of a UTF-8 text, cut between characters only. A stray
-// continuation byte counts as a character of its own.
+// The first `max_chars` code points of a UTF-8 text, cut between characters as a reader sees
+// them only: a letter is never parted from its combining marks, so the cut may keep fewer. A
+// stray continuation byte counts as a code point of its own.
 std::string cut_to_chars(std::string_view text, std::size_t max_chars);
 
 }  // namespace plk

@@ -7,7 +7,7 @@ namespace plk {
 void register_scores_kinds(Game& g) {
     g.add_factory(Kind::HighScore, kind_of<HighScore>());
     // The boot scene loads the settings file before anything else runs.
-    g.add_start_action("room6", SaveInit);
+    g.add_start_action(Scene::room6, SaveInit);
 }
 
 }  // namespace plk

@@ -1,8 +1,11 @@
 #include "scores/save.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "game/game.hpp"
 #include "runtime/settings_store.hpp"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::string_view check_section = "check";
 constexpr std::string_view hscore_section = "hscore";
+
 
 // The two cells of a row: the name (column 0) and the score text (column 1), each under a
 // scrambled key (`name0`r) and a plain key (`name1`r).
@@ -33,7 +37,7 @@ std::string cell_default(std::size_t row, std::size_t column) {
 // The scrambler's key: the decimal text of the build's game identifier.
 std::string scramble_key(Game& g) { return std::to_string(g.services().game_id()); }
 
-std::filesystem::path save_path(Game& g) { return g.services().save_dir() / g.st.SAVE_NAME; }
+std::filesystem::path save_path(Game& g) { return g.settings_path(); }
 
 // A failed save is silent: the game goes on with the table in memory.
 void close_file(Game& g, SettingsFile& f) {
@@ -46,86 +50,171 @@ void write_cell(SettingsFile& f, const CellKeys& keys, std::string_view text, st
     f.write_string(hscore_section, keys.plain, text);
 }
 
-// Rows go in from the bottom up: the list puts an entry above those of equal value, so equal
-// scores keep the order the file gave them instead of swapping at every launch.
-void fill_list(GameState& st) {
-    st.highscores.clear();
-    for (auto row = st.g_HighScoreTable.rbegin(); row != st.g_HighScoreTable.rend(); ++row)
-        st.highscores.add((*row)[0], score_value((*row)[1]));
-}
-
-}  // namespace
-
-double score_value(std::string_view text) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return 0;
-    return v;
-}
-
-std::string score_text(double value) {
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return std::to_string(static_cast<std::int64_t>(value));
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc{} ? std::string(buf, end) : "0";
-}
-
-void SaveInit(Game& g) {
-    GameState& st = g.st;
-    st.g_DefaultHSName = "None";
-    g.services().set_double_click_emulation(false);
-    st.g_HighScoreShowInsert = 0;
-    st.SAVE_NAME = "Plinkora.ini";
-    SettingsFile f(save_path(g), g.st.file_ops);
-    // Only a missing `init` or a -1 means a first run; one that is there but does not read as a
-    // number is damage, and the table's own agreement test deals with the rest of the file.
-    const bool first_run = !f.has(check_section, "init") || f.read_real(check_section, "init", 0) == -1;
-    const double now = g.services().now();
-    if (first_run) {
-        for (std::size_t r = 0; r < 10; ++r)
-            for (std::size_t c = 0; c < 2; ++c) st.g_HighScoreTable[r][c] = cell_default(r, c);
-        fill_list(st);
-        f.write_real(check_section, "init", 1);
-        f.write_real(check_section, "date", now);
-        close_file(g, f);
-        SaveHighScore(g);
-    } else {
-        close_file(g, f);  // only read: writes nothing
-        LoadHighScore(g);
-    }
-    const Os os = g.services().os();
-    if (os == Os::android || os == Os::ios) g.services().ads_init(g.settings.ad_unit);
-}
-
-void SaveHighScore(Game& g) {
-    SettingsFile f(save_path(g), g.st.file_ops);
-    const std::string key = scramble_key(g);
+void set_default_table(GameState& st) {
     for (std::size_t r = 0; r < 10; ++r)
-        for (std::size_t c = 0; c < 2; ++c) write_cell(f, cell_keys(r, c), g.st.g_HighScoreTable[r][c], key);
-    close_file(g, f);
+        for (std::size_t c = 0; c < 2; ++c) st.g_HighScoreTable[r][c] = cell_default(r, c);
 }
 
-void LoadHighScore(Game& g) {
-    SettingsFile f(save_path(g), g.st.file_ops);
-    const std::string key = scramble_key(g);
+// The file's table with the agreement test: a cell whose copies disagree (a hand-edited or
+// damaged file) is not trusted; it goes back to its default, and both its keys are rewritten.
+HighScoreTable read_table(SettingsFile& f, std::string_view key) {
+    HighScoreTable t;
     for (std::size_t r = 0; r < 10; ++r) {
         for (std::size_t c = 0; c < 2; ++c) {
             const CellKeys keys = cell_keys(r, c);
             const std::string d = cell_default(r, c);
             const std::string plain = f.read_string(hscore_section, keys.plain, d);
             const std::string scrambled = f.read_string(hscore_section, keys.scrambled, d);
-            std::string& cell = g.st.g_HighScoreTable[r][c];
-            cell = plain;
-            // Copies that disagree mean a hand-edited or damaged file: the cell is not trusted.
+            t[r][c] = plain;
             if (EncDecVIGE(scrambled, key, 0) != plain) {
-                cell = d;
+                t[r][c] = d;
                 write_cell(f, keys, d, key);
             }
         }
     }
+    return t;
+}
+
+// Another copy of the game saved since this one last read the file: what the file holds now,
+// with the entries this launch made since added to it.
+void merge_stored(GameState& st, const HighScoreTable& in_file) {
+    std::vector<std::array<std::string, 2>> base(st.stored_table.begin(), st.stored_table.end());
+    std::vector<std::array<std::string, 2>> added;
+    for (const auto& row : st.g_HighScoreTable) {
+        const auto same = std::find(base.begin(), base.end(), row);
+        if (same != base.end()) base.erase(same);
+        else added.push_back(row);
+    }
+    HighScoreList list = highscore_list(in_file);
+    for (const auto& row : added) list.add(row[0], score_value(row[1]));
+    set_rows(st.g_HighScoreTable, list);
+}
+
+// The table into the file; the caller holds the save lock. `merge`: keep what another copy
+// saved meanwhile (not on a first run, which begins the table anew).
+void save_table(Game& g, const std::filesystem::path& path, bool merge) {
+    GameState& st = g.st;
+    SettingsFile f(path, st.file_ops);
+    const ReadStatus found = f.read_status();
+    // Never written over what could not be read: the table stays in memory.
+    if (found != ReadStatus::ok && found != ReadStatus::absent) return;
+    const std::string key = scramble_key(g);
+    if (found == ReadStatus::ok && merge) {
+        const HighScoreTable in_file = read_table(f, key);
+        if (in_file != st.stored_table) merge_stored(st, in_file);
+    }
+    for (std::size_t r = 0; r < 10; ++r)
+        for (std::size_t c = 0; c < 2; ++c) write_cell(f, cell_keys(r, c), st.g_HighScoreTable[r][c], key);
+    const bool wrote = f.dirty();
+    if (f.close() && wrote) {
+        st.stored_table = st.g_HighScoreTable;
+        g.services().saved();
+    }
+}
+
+// A stored file that cannot be read, for good, goes aside under a name that says so, so that a
+// fresh table can begin without destroying it. The path it went to; empty when it could not go.
+std::filesystem::path keep_aside(Game& g, const std::filesystem::path& path) {
+    FileOps& ops = g.st.file_ops != nullptr ? *g.st.file_ops : default_file_ops();
+    for (int n = 1; n <= 99; ++n) {
+        std::filesystem::path kept = path;
+        kept += n == 1 ? std::string(".unreadable") : ".unreadable-" + std::to_string(n);
+        if (ops.move_aside(path, kept)) return kept;
+    }
+    return {};
+}
+
+void saves_off(Game& g, const std::string& why) {
+    g.st.saves_off = true;
+    g.services().notice(why + "; playing without saving");
+}
+
+const char* what_is_wrong(ReadStatus s) {
+    switch (s) {
+        case ReadStatus::too_large: return "is too large to be a high-score file";
+        case ReadStatus::transient: return "cannot be read just now";
+        default: return "cannot be read";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The file's part of the boot: the stored table, or a first file, or, when the stored file cannot
+// be read, its keeping aside or a launch that saves nothing.
+void open_table(Game& g) {
+    GameState& st = g.st;
+    const std::filesystem::path path = save_path(g);
+    // No save area: the platform has said so; nothing is read or written anywhere else.
+    st.saves_off = path.empty();
+    if (st.saves_off) return;
+
+    // One launch's look at the file, and its first write, at a time among the copies of the game.
+    const SettingsLock lock(path, st.file_ops);
+    std::optional<SettingsFile> f(std::in_place, path, st.file_ops);
+    const ReadStatus found = f->read_status();
+    // It may read at the next launch: this one leaves it as it is.
+    if (found == ReadStatus::transient) return saves_off(g, "the high-score file " + path.string() + " " + what_is_wrong(found));
+    if (found == ReadStatus::too_large || found == ReadStatus::unreadable) {
+        const std::filesystem::path kept = keep_aside(g, path);
+        if (kept.empty())
+            return saves_off(g, "the high-score file " + path.string() + " " + what_is_wrong(found) +
+                                    " and cannot be moved aside");
+        g.services().notice("the high-score file " + path.string() + " " + what_is_wrong(found) + "; kept as " +
+                            kept.string() + ", and a new table begins");
+        f.emplace(path, st.file_ops);
+    }
+    // Only a missing `init` or a -1 means a first run; one that is there but does not read as a
+    // number is damage, and the table's own agreement test deals with the rest of the file.
+    const bool first_run = !f->has(check_section, "init") || f->read_real(check_section, "init", 0) == -1;
+    const double now = g.services().now();
+    if (first_run) {
+        f->write_real(check_section, "init", 1);
+        f->write_real(check_section, "date", now);
+        close_file(g, *f);
+        save_table(g, path, false);
+    } else {
+        close_file(g, *f);  // only read: writes nothing
+        f.reset();
+        LoadHighScore(g);
+    }
+}
+
+}  // namespace
+
+void SaveInit(Game& g) {
+    GameState& st = g.st;
+    st.g_DefaultHSName = "None";
+    g.services().set_double_click_emulation(false);
+    st.g_HighScoreShowInsert = HighScoreMode::show;
+    st.SAVE_NAME = save_name;
+    // The default table stands until the file gives another.
+    set_default_table(st);
+    st.stored_table = st.g_HighScoreTable;
+    open_table(g);
+    const Os os = g.services().os();
+    if (os == Os::android || os == Os::ios) g.services().ads_init(g.settings.ad_unit);
+}
+
+void SaveHighScore(Game& g) {
+    const std::filesystem::path path = save_path(g);
+    if (g.st.saves_off || path.empty()) return;
+    const SettingsLock lock(path, g.st.file_ops);
+    if (!lock.held()) return;  // another copy is stuck in its save: this one fails, silently
+    save_table(g, path, true);
+}
+
+void LoadHighScore(Game& g) {
+    const std::filesystem::path path = save_path(g);
+    if (path.empty()) return;
+    SettingsFile f(path, g.st.file_ops);
+    const ReadStatus found = f.read_status();
+    if (found != ReadStatus::ok && found != ReadStatus::absent)
+        return saves_off(g, "the high-score file " + path.string() + " " + what_is_wrong(found));
+    g.st.g_HighScoreTable = read_table(f, scramble_key(g));
+    g.st.stored_table = g.st.g_HighScoreTable;
     close_file(g, f);
-    fill_list(g.st);
 }
 
 }  // namespace plk

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/highscore_table.hpp"
+
 namespace plk {
 
 class Game;
@@ -12,17 +14,12 @@ class Game;
 void SaveInit(Game&);
 // Writes all ten rows of g_HighScoreTable, plain and scrambled.
 void SaveHighScore(Game&);
-// Fills g_HighScoreTable and the high-score list from the file; a cell whose two copies
-// disagree goes back to its default, and both its keys are rewritten.
+// Fills g_HighScoreTable from the file; a cell whose two copies disagree goes back to its
+// default, and both its keys are rewritten.
 void LoadHighScore(Game&);
 
 inline constexpr std::string_view default_hs_name = "4TX";
 inline constexpr std::array<std::string_view, 10> default_hs_scores = {
     "100", "90", "80", "70", "60", "50", "40", "30", "20", "10"};
-
-// The number a score text stands for in the high-score list; 0 when it is not a number.
-double score_value(std::string_view text);
-// A list value as the table shows it: decimal digits, "100".
-std::string score_text(double value);
 
 }  // namespace plk

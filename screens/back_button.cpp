@@ -16,7 +16,7 @@ void BackButton::on_create() {
 void BackButton::on_press() { take_press(); }
 
 void BackButton::on_key(Key k) {
-    if (k == Key::backspace) take_press();
+    if (k == Key::backspace || k == Key::escape) take_press();
 }
 
 void BackButton::take_press() {
@@ -28,7 +28,7 @@ void BackButton::take_press() {
 
 void BackButton::on_end_step() {
     if (!fade_after_press(*this)) return;
-    request_scene(game(), scene_code::title);
+    request_scene(game(), SceneCode::title);
     game().remove(*this);
 }
 

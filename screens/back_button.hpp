@@ -1,6 +1,6 @@
 #pragma once
 // The way back to the title from the tutorial, credits and high-score screens. Backspace (the
-// phone's back key arrives as Backspace) presses it too.
+// phone's back key arrives as Backspace) and Escape press it too.
 #include "game/game.hpp"
 
 namespace plk {

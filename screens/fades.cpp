@@ -7,25 +7,15 @@
 #include "screens/scene_flow.hpp"
 
 namespace plk {
-namespace {
-
-// Destination of each scene code; empty where the code names no other scene.
-constexpr std::array<std::string_view, 7> code_scenes{
-    "", "", "tutorial_room", "info_room", "hiscore_room", "room4", "room5"};
-
-}  // namespace
-
-void perform_scene_change(Game& g, int code) {
-    if (code == scene_code::restart) {
+void perform_scene_change(Game& g, SceneCode code) {
+    if (code == SceneCode::restart) {
         g.restart_scene();
         return;
     }
-    if (code < 0 || code >= static_cast<int>(code_scenes.size())) return;
-    const std::string_view name = code_scenes[static_cast<std::size_t>(code)];
-    if (!name.empty()) g.goto_scene(name);
+    if (const std::optional<Scene> to = destination(code)) g.goto_scene(*to);
 }
 
-void request_scene(Game& g, int code, double fadeamount) {
+void request_scene(Game& g, SceneCode code, double fadeamount) {
     g.per().choose_action = code;
     static_cast<FadeIn&>(g.create(Kind::fade_in, 0, 0)).fadeamount = fadeamount;
 }
@@ -58,7 +48,7 @@ void FadeOut::on_end_step() {
     image_alpha -= fadeamount;
     if (image_alpha < 0) {
         game().remove(*this);
-        per().choose_action = scene_code::none;
+        per().choose_action = SceneCode::none;
         per().newscore = 0;
     }
 }

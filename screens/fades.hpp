@@ -25,6 +25,6 @@ public:
 
 // The scene a code leads to: performs the change (code 1 restarts the current scene); codes
 // without a destination change nothing.
-void perform_scene_change(Game&, int code);
+void perform_scene_change(Game&, SceneCode code);
 
 }  // namespace plk

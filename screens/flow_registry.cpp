@@ -28,13 +28,13 @@ void register_flow_kinds(Game& g) {
 
 void add_flow_start_actions(Game& g) {
     // Once the settings file is read, straight on, without a fade.
-    g.add_start_action("room6", [](Game& g) { g.next_scene(); });
-    g.add_start_action("room4", [](Game& g) {
+    g.add_start_action(Scene::room6, [](Game& g) { g.next_scene(); });
+    g.add_start_action(Scene::room4, [](Game& g) {
         g.per().bubbles = 1;
         music_gain(g, 1);
         g.services().ads_load();
     });
-    g.add_start_action("room5", [](Game& g) {
+    g.add_start_action(Scene::room5, [](Game& g) {
         Persistent& p = g.per();
         p.bubbles = 0;
         // The run begun here must not show a new-best mark left by an earlier run.

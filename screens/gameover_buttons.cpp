@@ -14,7 +14,7 @@ using P = FadePhase;
 
 // The restart press lets the title bubbles fall until the play scene starts.
 void restart_flags(Game& g) { g.per().bubbles = 1; }
-void hiscore_flags(Game& g) { g.st.g_HighScoreShowInsert = 0; }
+void hiscore_flags(Game& g) { g.st.g_HighScoreShowInsert = HighScoreMode::show; }
 void main_flags(Game& g) {
     g.per().start = 0;
     g.per().play = 0;
@@ -23,10 +23,10 @@ void submit_flags(Game& g) { g.per().play = 0; }
 
 constexpr std::array<GameOverButtonRule, 4> rules{{
     // kind, size, created scale, fade phase, blocked, flags, code, restores, stars
-    {Kind::restart, 0.7, 0.7, P::end_step, true, restart_flags, scene_code::play, true, -1},
-    {Kind::hi_score_mini_button, 0.6, 0, P::step, true, hiscore_flags, scene_code::hiscore, false, -1},
-    {Kind::main_button, 0.6, 0, P::end_step, true, main_flags, scene_code::title, false, -1},
-    {Kind::submmit_hi_score_button, 0.9, 0, P::step, false, submit_flags, scene_code::hiscore, false, 5},
+    {Kind::restart, 0.7, 0.7, P::end_step, true, restart_flags, SceneCode::play, true, -1},
+    {Kind::hi_score_mini_button, 0.6, 0, P::step, true, hiscore_flags, SceneCode::hiscore, false, -1},
+    {Kind::main_button, 0.6, 0, P::end_step, true, main_flags, SceneCode::title, false, -1},
+    {Kind::submmit_hi_score_button, 0.9, 0, P::step, false, submit_flags, SceneCode::hiscore, false, 5},
 }};
 
 }  // namespace

@@ -18,7 +18,7 @@ struct GameOverButtonRule {
     FadePhase fade_phase;
     bool blocked_by_highscore;  // presses are dropped while a HighScore entity exists
     void (*set_flags)(Game&);   // what the first press writes
-    int scene_code;
+    SceneCode scene_code;
     bool restores_volume;       // sets the music back to full when it hands over
     int star_delay;             // frames until the burst of stars; -1 for none
 };

@@ -8,11 +8,11 @@
 namespace plk {
 
 const std::array<MenuMember, 5> menu_members{{
-    {Kind::information_button, 0.2, 0.9, MenuRole::scene, scene_code::info},
-    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, scene_code::tutorial},
-    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, scene_code::hiscore},
-    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, scene_code::none},
-    {Kind::share_button, 0.1, 0.6, MenuRole::share, scene_code::none},
+    {Kind::information_button, 0.2, 0.9, MenuRole::scene, SceneCode::info},
+    {Kind::tutorial_button, 0.2, 0.9, MenuRole::scene, SceneCode::tutorial},
+    {Kind::hi_score_button, 0.2, 0.9, MenuRole::scene, SceneCode::hiscore},
+    {Kind::rate_button, 0.1, 0.6, MenuRole::rate, SceneCode::none},
+    {Kind::share_button, 0.1, 0.6, MenuRole::share, SceneCode::none},
 }};
 
 void MenuButton::on_create() {
@@ -21,6 +21,7 @@ void MenuButton::on_create() {
     image_speed = 0;
     destroybutton = 0;
     touch = 0;
+    leads_to = member->code;
     if (member->role == MenuRole::share) {
         // Shows only in the first frame; the pop-in drives the scale from the next one.
         xscale = 0.5;
@@ -33,12 +34,7 @@ void MenuButton::on_press() {
     Game& g = game();
     switch (member->role) {
     case MenuRole::scene:
-        if (touch != 0) return;
-        touch = 1;
-        image_index = 1;
-        // The high-score screen reached from the title only shows the table.
-        if (member->kind == Kind::hi_score_button) st().g_HighScoreShowInsert = 0;
-        play_sound(g, Sound::snd_buttons_sounds);
+        press_to_scene(member->code);
         return;
     case MenuRole::rate:
         if (touch != 0) return;
@@ -47,14 +43,29 @@ void MenuButton::on_press() {
         play_sound(g, Sound::snd_buttons_sounds);
         return;
     case MenuRole::share: {
-        play_sound(g, Sound::snd_buttons_sounds);
         Services& s = g.services();
-        if (s.os() == Os::windows) return;
+        // No button does nothing: without a leaderboard service the game's own table stands in.
+        if (!s.has_leaderboard()) {
+            press_to_scene(SceneCode::hiscore);
+            return;
+        }
+        play_sound(g, Sound::snd_buttons_sounds);
         if (s.os() == Os::android && !s.leaderboard_signed_in()) s.leaderboard_sign_in();
         s.leaderboard_show();
         return;
     }
     }
+}
+
+// Pressed look, sound and fade; once faded out, the scene change unless a run has begun.
+void MenuButton::press_to_scene(SceneCode code) {
+    if (touch != 0) return;
+    touch = 1;
+    image_index = 1;
+    leads_to = code;
+    // The high-score screen reached from the title only shows the table.
+    if (code == SceneCode::hiscore) st().g_HighScoreShowInsert = HighScoreMode::show;
+    play_sound(game(), Sound::snd_buttons_sounds);
 }
 
 void MenuButton::on_step() {
@@ -66,7 +77,7 @@ void MenuButton::on_step() {
     if (image_alpha < 0) {
         g.remove(*this);
         // Once a run has begun the scene buttons only go.
-        if (member->role == MenuRole::scene && per().play == 0) request_scene(g, member->code);
+        if (leads_to != SceneCode::none && per().play == 0) request_scene(g, leads_to);
     }
 }
 

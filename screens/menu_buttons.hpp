@@ -10,14 +10,15 @@ namespace plk {
 enum class MenuRole : std::uint8_t {
     scene,  // pressed look, fade, then a scene change unless a run has begun
     rate,   // opens the store page once; no pressed look, so no fade of its own
-    share,  // shows the leaderboards on every press; no pressed look
+    share,  // shows the leaderboards on every press, no pressed look; without a leaderboard
+            // service it leads to the game's own high-score table as a scene button
 };
 
 struct MenuMember {
     Kind kind;
     double s0, s1;  // pop-in scales
     MenuRole role;
-    int code;       // scene code of a scene button
+    SceneCode code;  // of a scene button
 };
 
 extern const std::array<MenuMember, 5> menu_members;
@@ -29,10 +30,14 @@ public:
     int touch = 0;          // 1 once pressed (the share button ignores it)
     int destroybutton = 0;  // 1: fade out and go (the play button sets it)
     const MenuMember* member;
+    SceneCode leads_to = SceneCode::none;  // requested once faded out; none for no change
 
     void on_create() override;
     void on_press() override;
     void on_step() override;
+
+private:
+    void press_to_scene(SceneCode code);
 };
 
 }  // namespace plk

@@ -12,7 +12,7 @@ void Publisher::on_create() {
 void Publisher::on_timer(int k) {
     if (k != 0) return;
     // About three times slower than every other cover: full on its 34th end step.
-    request_scene(game(), scene_code::title, 0.03);
+    request_scene(game(), SceneCode::title, 0.03);
 }
 
 void Publisher::on_press_anywhere() {

@@ -11,7 +11,7 @@ namespace plk {
 namespace {
 
 // The scenes in which the background serves as a darkened backdrop for a menu screen.
-constexpr std::array<std::string_view, 3> dark_scenes{"info_room", "hiscore_room", "tutorial_room"};
+constexpr std::array<Scene, 3> dark_scenes{Scene::info_room, Scene::hiscore_room, Scene::tutorial_room};
 
 }  // namespace
 
@@ -22,8 +22,8 @@ void TittleBackground::on_create() {
 
 void TittleBackground::on_draw(Canvas& c) {
     draw_self(c);
-    const std::string& scene = game().scene_name();
-    if (std::find(dark_scenes.begin(), dark_scenes.end(), scene) != dark_scenes.end())
+    const std::optional<Scene> scene = game().scene();
+    if (scene && std::find(dark_scenes.begin(), dark_scenes.end(), *scene) != dark_scenes.end())
         c.draw_sprite(Sprite::spr_dark_layer, 0, 0, 0, 1, 1, 0, black, 0.6);
 }
 

@@ -8,8 +8,11 @@ PLK_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev # window, input, rendering, sound
   libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
   fonts-comfortaa               # the game's one TTF face
+  libfontconfig-dev             # finds the system's faces for what that face lacks
+  fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
+  openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop
 )
 
 # Installs those of the given packages that are not installed yet.
@@ -36,8 +39,22 @@ plk_build() {
   cmake --build "$PLK_ROOT/$dir" -j"$(nproc)"
 }
 
+# Builds one target of a Release tree with one line of output; on failure the whole log.
+plk_build_quiet() {
+  local dir=$1 target=$2 what=$3
+  local log="$PLK_ROOT/$dir/build-$target.log"
+  mkdir -p "$PLK_ROOT/$dir"
+  echo "Building $what ($dir/$target)..."
+  if ! { cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release &&
+         cmake --build "$PLK_ROOT/$dir" --target "$target" -j"$(nproc)"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "The build failed; the log above is also in $log" >&2
+    return 1
+  fi
+}
+
 # ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa)
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools)
 PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {

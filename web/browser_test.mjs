@@ -174,6 +174,19 @@ async function desktopRun(browser) {
   s = await until(page, (t) => !t.paused, 5000);
   check(!s.paused, 'Enter ends the pause', s.paused);
 
+  // Enter brings no pause button back; a hidden tab or a lost focus must still pause the run.
+  check(!s.entities.some((e) => e.kind === 'pause'), 'Enter ends the pause without a pause button');
+  for (const how of ['a hidden tab', 'focus loss']) {
+    if (how === 'a hidden tab') await setHidden(page, true);
+    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    s = await until(page, (t) => t.paused, 5000);
+    check(s.paused, `${how} after an Enter still pauses the run`, s.paused);
+    if (how === 'a hidden tab') await setHidden(page, false);
+    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    await page.keyboard.press('Enter');
+    s = await until(page, (t) => !t.paused, 5000);
+  }
+
   // Let the run end (or end it on a bomb), then answer the name dialog.
   s = await until(page, (t) => t.dialogOpen, RUN_END_WAIT_MS);
   if (!check(s.dialogOpen && s.mode === 1, 'a qualifying run asks for a name', { mode: s.mode, score: s.score })) {
@@ -181,16 +194,36 @@ async function desktopRun(browser) {
   }
   await page.screenshot({ path: join(shots, 'desktop-name-dialog.png') });
   const savesBefore = s.saves;
-  await page.fill('#dialog-text', 'WEB TESTER');
+  // A name in several scripts, which the page's own fonts draw on the high-score screen.
+  const name = 'Zoë שלום 李 😀';
+  await page.fill('#dialog-text', name);
   await page.click('#dialog-form button[type=submit]');
-  s = await until(page, (t) => t.saves > savesBefore && t.table.some((r) => r[0] === 'WEB TESTER'), SCENE_WAIT_MS);
-  const row = s.table.find((r) => r[0] === 'WEB TESTER');
+  s = await until(page, (t) => t.saves > savesBefore && t.table.some((r) => r[0] === name), SCENE_WAIT_MS);
+  const row = s.table.find((r) => r[0] === name);
   check(!!row && Number(row[1]) === s.score, 'the name goes into the table and is saved', s.table);
 
   await page.reload();
   s = await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
   check(!!s && !!row && s.table.some((r) => r[0] === row[0] && r[1] === row[1]),
     'the table survives a reload', s && s.table);
+
+  // The sound choice is kept in the same file: turned off on the title, off after a reload.
+  s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
+  check(s && s.soundonoff === 1, 'sound is on at first', s && s.soundonoff);
+  await tap(page, s, 240, 740);  // the title's sound toggle
+  s = await until(page, (t) => t.soundonoff === 0, 5000);
+  check(s.soundonoff === 0, 'the toggle turns sound off', s.soundonoff);
+  await page.reload();
+  s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
+  check(s && s.soundonoff === 0, 'the sound choice survives a reload', s && s.soundonoff);
+
+  // With no leaderboard service the title's leaderboard button shows the game's own table.
+  await tap(page, s, 400, 740);
+  s = await until(page, (t) => t.scene === 'hiscore_room' && t.frame > 0, SCENE_WAIT_MS);
+  if (check(s && s.scene === 'hiscore_room', 'the leaderboard button shows the high-score table', s && s.scene)) {
+    await page.waitForTimeout(3500);  // the rows fade in
+    await page.screenshot({ path: join(shots, 'desktop-hiscore-names.png') });
+  }
   await context.close();
 }
 

@@ -129,6 +129,33 @@ PLK.gfx = {
     g.drawImage(img, -ox, -oy);
   },
 
+  // The game's face, registered from the file the game itself reads; until it has loaded (or
+  // if it cannot), the page's sans face draws.
+  family: 'sans-serif',
+  loadFace: function (pathPtr) {
+    var self = this;
+    try {
+      var bytes = FS.readFile(UTF8ToString(pathPtr));
+      var face = new FontFace('PlinkoraFace', bytes, { weight: 'bold' });
+      document.fonts.add(face);
+      face.load().then(function () { self.family = 'PlinkoraFace, sans-serif'; }, function () {});
+    } catch (e) { /* the page's own fonts draw */ }
+  },
+
+  // Text of the ready-made face: the browser picks a font for each character the game's face
+  // lacks and shapes and orders any script. (x, baseline) in field pixels; align 0 left,
+  // 1 centre, 2 right.
+  text: function (ptr, length, x, baseline, em, align, r, gr, b, alpha) {
+    var g = this.fieldCtx;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = alpha;
+    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
+    g.font = 'bold ' + em + 'px ' + this.family;
+    g.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
+    g.textBaseline = 'alphabetic';
+    g.fillText(UTF8ToString(ptr, length), x, baseline);
+  },
+
   rect: function (x, y, w, h, r, gr, b, alpha) {
     var g = this.fieldCtx;
     g.setTransform(1, 0, 0, 1, 0, 0);

@@ -1,15 +1,10 @@
-// The bitmap-font strips and the ready-made face, both from the game's TTF.
+// The bitmap-font strips, from the game's TTF.
 #include <array>
 
 #include "assets/art/font_strips.hpp"
 #include "assets/art/recipes.hpp"
 #include "assets/art/text.hpp"
 #include "runtime/sprite.hpp"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include "stb_truetype.h"
-#pragma GCC diagnostic pop
 
 namespace plk::art {
 namespace {
@@ -107,42 +102,6 @@ void draw_strip_frame(Raster& r, Sprite s, int frame) {
     const TextExtent e = measure_text(ch, g->em);
     if (e.empty) return;
     draw_text(r, ch, g->left() - e.left, g->baseline(), g->em, st);
-}
-
-Glyph render_glyph(char32_t codepoint, double pixel_height) {
-    Glyph g;
-    const stbtt_fontinfo* fi = face();
-    if (!fi || pixel_height <= 0) return g;
-    int index = stbtt_FindGlyphIndex(fi, static_cast<int>(codepoint));
-    if (index == 0 && codepoint != U' ') index = stbtt_FindGlyphIndex(fi, '?');
-    const float s = stbtt_ScaleForPixelHeight(fi, static_cast<float>(pixel_height));
-    int ascent, descent, gap, adv, lsb;
-    stbtt_GetFontVMetrics(fi, &ascent, &descent, &gap);
-    stbtt_GetGlyphHMetrics(fi, index, &adv, &lsb);
-    g.advance = adv * s;
-    int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(fi, index, s, s, &x0, &y0, &x1, &y1);
-    const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
-    g.xoffset = x0;
-    g.yoffset = ascent * s + static_cast<float>(y0);
-    g.image.width = std::max(1, w), g.image.height = std::max(1, h);
-    g.image.rgba.assign(static_cast<std::size_t>(g.image.width) * g.image.height * 4, 0);
-    if (w == 0 || h == 0) return g;
-    std::vector<unsigned char> cov(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(fi, cov.data(), w, h, w, s, s, index);
-    for (std::size_t i = 0; i < cov.size(); ++i) {
-        g.image.rgba[i * 4] = g.image.rgba[i * 4 + 1] = g.image.rgba[i * 4 + 2] = 255;
-        g.image.rgba[i * 4 + 3] = cov[i];
-    }
-    return g;
-}
-
-double line_height(double pixel_height) {
-    const stbtt_fontinfo* fi = face();
-    if (!fi) return pixel_height;
-    int ascent, descent, gap;
-    stbtt_GetFontVMetrics(fi, &ascent, &descent, &gap);
-    return (ascent - descent + gap) * stbtt_ScaleForPixelHeight(fi, static_cast<float>(pixel_height));
 }
 
 }  // namespace plk::art

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -22,17 +25,19 @@ struct Face {
     bool ok = false;
 };
 
-Face load_face() {
+Face load_face(const std::string& path, int index) {
     Face f;
-    std::FILE* file = std::fopen(font_path().c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return f;
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
     if (size > 0) {
         f.data.resize(static_cast<std::size_t>(size));
-        if (std::fread(f.data.data(), 1, f.data.size(), file) == f.data.size())
-            f.ok = stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0)) != 0;
+        if (std::fread(f.data.data(), 1, f.data.size(), file) == f.data.size()) {
+            const int offset = stbtt_GetFontOffsetForIndex(f.data.data(), index);
+            f.ok = offset >= 0 && stbtt_InitFont(&f.info, f.data.data(), offset) != 0;
+        }
     }
     std::fclose(file);
     return f;
@@ -98,8 +103,20 @@ std::vector<float> distance_outside(const std::vector<float>& cov, int w, int h)
 
 }  // namespace
 
+namespace {
+
+std::string& data_dir_font() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void set_font_path(std::string path) { data_dir_font() = std::move(path); }
+
 std::string font_path() {
     if (const char* env = std::getenv("PLINKORA_FONT"); env && *env) return env;
+    if (!data_dir_font().empty()) return data_dir_font();
     std::error_code ec;
     const std::string installed = std::string(PLINKORA_DATA_DIR) + "/fonts/Comfortaa-Bold.ttf";
     if (std::filesystem::exists(PLINKORA_FONT_PATH, ec)) return PLINKORA_FONT_PATH;
@@ -108,8 +125,18 @@ std::string font_path() {
 }
 
 const stbtt_fontinfo* face() {
-    static const Face f = load_face();
+    static const Face f = load_face(font_path(), 0);
     return f.ok ? &f.info : nullptr;
+}
+
+const stbtt_fontinfo* face_from_file(const FaceFile& file) {
+    // Read once each; a few faces at most over a launch, kept for it.
+    static std::mutex mutex;
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Face>> faces;
+    std::lock_guard lock(mutex);
+    auto& slot = faces[{file.path, file.index}];
+    if (!slot) slot = std::make_unique<Face>(load_face(file.path, file.index));
+    return slot->ok ? &slot->info : nullptr;
 }
 
 TextExtent measure_text(std::string_view text, float em) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assets/art/raster.hpp"
+#include "runtime/font.hpp"
 
 struct stbtt_fontinfo;
 
@@ -11,6 +12,8 @@ namespace plk::art {
 
 // The loaded face, or nullptr when the font file cannot be read (text is then left out).
 const stbtt_fontinfo* face();
+// Another face, read from its file on first use and kept; nullptr when it cannot be read.
+const stbtt_fontinfo* face_from_file(const FaceFile&);
 
 // Font metrics in units of the em (so multiply by the em size in field units).
 inline constexpr float cap_height = 0.781f;

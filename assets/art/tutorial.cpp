@@ -11,24 +11,27 @@ namespace {
 using S = Sprite;
 constexpr float pi = 3.14159265f;
 
-// A text made of a strip's frames, centred on (cx, cy).
+// A text made of a strip's frames, centred on (cx, cy); a blank frame is a word space.
 void strip_text(Raster& r, S strip, std::string_view text, float cx, float cy, float scale) {
     const StripGeometry* g = strip_geometry(strip);
     if (!g) return;
     const auto spans = frame_spans(strip);
     auto frame_of = [&](char c) { return static_cast<int>(g->chars.find(c)); };
+    auto advance = [&](int f) {
+        const FrameSpan sp = spans[static_cast<std::size_t>(f)];
+        const float w = static_cast<float>(sp.right - sp.left);
+        return (w > 0 ? w : g->em * 0.3f) + 2;
+    };
     float width = 0;
-    for (char c : text) {
-        const int f = frame_of(c);
-        if (f >= 0) width += static_cast<float>(spans[static_cast<std::size_t>(f)].right - spans[static_cast<std::size_t>(f)].left) + 2;
-    }
+    for (char c : text)
+        if (const int f = frame_of(c); f >= 0) width += advance(f);
     float pen = cx - width * scale / 2;
     for (char c : text) {
         const int f = frame_of(c);
         if (f < 0) continue;
         const FrameSpan sp = spans[static_cast<std::size_t>(f)];
         place(r, strip, f, pen - static_cast<float>(sp.left) * scale, cy - g->height() * scale / 2, scale);
-        pen += (static_cast<float>(sp.right - sp.left) + 2) * scale;
+        pen += advance(f) * scale;
     }
 }
 
@@ -84,6 +87,8 @@ void page(Raster& r, int p) {
             tap_ripple(r, 200, 290, 40);
             hand(r, 205, 295, 1.6f);
             strip_text(r, S::spr_font_label, "+1", 300, 250, 1.3f);
+            // The keyboard's way to pause, where a first-time player reads.
+            strip_text(r, S::spr_font_letters, "ESC SPACE OR P: PAUSE", c, 38, 0.62f);
             break;
         case 1: {
             const S kinds[] = {S::spr_bubble, S::spr_orange_bubble, S::spr_blue_bubble, S::spr_yellow_bubble, S::spr_green_bubble};

@@ -8,7 +8,7 @@ namespace plk {
 struct Settings {
     int scene_speed = 60;
     std::int64_t game_id = 48151623;  // keys the scrambled copies in the save file
-    std::string store_url = "https://plinkora.example.org/store";
+    std::string store_url = "https://plinkora.example.org/store";  // the game's page: the title's star
     std::string ad_unit = "plinkora-interstitial";
     std::string board_android = "plinkora.android.best";
     std::string board_ios = "plinkora.ios.best";

@@ -1,5 +1,7 @@
 #include "runtime/headless/fake_services.hpp"
 
+#include <iostream>
+
 #include "runtime/platform/json.hpp"
 
 namespace plk {
@@ -8,6 +10,11 @@ int FakeServices::dialog_request(std::string_view prompt, std::string_view defau
     log("{\"op\":\"dialog\",\"prompt\":" + json::quote(prompt) + ",\"default\":" +
         json::quote(default_text) + "}");
     return ++last_dialog_;
+}
+
+void FakeServices::notice(std::string_view text) {
+    notices_.emplace_back(text);
+    if (echo_notices) std::cerr << "plinkora-sim: " << text << "\n";
 }
 
 void FakeServices::leaderboard_sign_in() { log("{\"op\":\"sign_in\"}"); }

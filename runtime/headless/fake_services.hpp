@@ -21,6 +21,8 @@ public:
     double now() const override { return 46014.5; }  // 2025-12-23 noon, fixed for replays
     std::filesystem::path save_dir() const override { return save_dir_; }
     int dialog_request(std::string_view prompt, std::string_view default_text) override;
+    // The phones' services, and the Mac's; Windows and Linux have none.
+    bool has_leaderboard() const override { return os_ == Os::android || os_ == Os::ios || os_ == Os::macos; }
     bool leaderboard_signed_in() const override { return signed_in_; }
     void leaderboard_sign_in() override;
     void leaderboard_show() override;
@@ -31,6 +33,10 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    // Kept for tests; the simulator also prints them (echo_notices).
+    void notice(std::string_view text) override;
+    const std::vector<std::string>& notices() const { return notices_; }
+    bool echo_notices = false;
     // Kept here, not in the trace: the trace lists the game's own platform requests, and the
     // committed replays stay valid across backends that cannot buzz.
     void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
@@ -52,6 +58,7 @@ private:
     std::int64_t game_id_;
     int last_dialog_ = 0;
     bool double_click_ = true;
+    std::vector<std::string> notices_;
     std::vector<int> vibrations_;
 };
 

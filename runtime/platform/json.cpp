@@ -3,11 +3,24 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/utf8.hpp"
+
 namespace plk::json {
 
+// Valid UTF-8 whatever the text holds: a byte that starts no well-formed character (a name
+// can be any bytes) is written as the replacement character, escaped.
 std::string quote(std::string_view text) {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t start = i;
+            utf8_decode(text, i);
+            if (utf8_well_formed(text, start, i)) out.append(text.substr(start, i - start));
+            else out += "\\ufffd";
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

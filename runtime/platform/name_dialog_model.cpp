@@ -36,44 +36,6 @@ std::size_t utf8_next(std::string_view text, std::size_t at) {
     return i;
 }
 
-char32_t utf8_decode(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(at);
-    int extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        c = lead & 0x07;
-    } else {
-        ++at;
-        return 0xFFFD;
-    }
-    if (at + static_cast<std::size_t>(extra) >= text.size()) {
-        ++at;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        if (!continuation(byte(at + static_cast<std::size_t>(k)))) {
-            ++at;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (byte(at + static_cast<std::size_t>(k)) & 0x3F);
-    }
-    static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    at += static_cast<std::size_t>(extra) + 1;
-    if (c < least[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-    return c;
-}
-
 void NameDialogModel::open(std::string_view default_text) {
     text_ = clean(default_text.substr(0, std::min(default_text.size(), max_bytes)));
     caret_ = text_.size();

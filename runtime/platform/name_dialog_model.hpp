@@ -2,6 +2,7 @@
 // The editing state of the one-line name field: UTF-8 text, a caret, the "everything selected"
 // state the dialog opens in, and the input method's composition. No SDL here, so that the
 // editing rules can be tested on their own.
+#include "runtime/utf8.hpp"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -41,7 +42,5 @@ private:
 // Byte offset of the character boundary before / after `at` in UTF-8 text.
 std::size_t utf8_prev(std::string_view text, std::size_t at);
 std::size_t utf8_next(std::string_view text, std::size_t at);
-// Decodes one character at `at`, advancing it; malformed bytes read as U+FFFD.
-char32_t utf8_decode(std::string_view text, std::size_t& at);
 
 }  // namespace plk

@@ -1,9 +1,11 @@
 #include "runtime/platform/script.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <new>
 
 #include "runtime/platform/json.hpp"
 
@@ -53,6 +55,14 @@ bool parse_pointer(const std::vector<std::string_view>& w, std::size_t at, int& 
 }
 
 std::string number_text(double v) { return json::number(v); }
+
+// A path as one line of a message: control bytes are shown as '?'.
+std::string printable(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return out;
+}
 
 }  // namespace
 
@@ -109,11 +119,10 @@ bool parse_script(std::string_view text, Script& out, std::string& error) {
             if (!parse_pointer(w, 2, e.pointer)) return fail("bad pointer (0-9)");
         } else if (verb == "key") {
             e.type = T::key;
-            if (w.size() != 3) return fail("expected 'key enter|backspace|escape'");
-            if (w[2] == "enter") e.key = Key::enter;
-            else if (w[2] == "backspace") e.key = Key::backspace;
-            else if (w[2] == "escape") e.key = Key::escape;
-            else return fail("unknown key '" + std::string(w[2]) + "'");
+            if (w.size() != 3) return fail("expected 'key enter|backspace|escape|space|p'");
+            const auto known = std::find(key_names.begin(), key_names.end(), w[2]);
+            if (known == key_names.end()) return fail("unknown key '" + std::string(w[2]) + "'");
+            e.key = static_cast<Key>(known - key_names.begin());
         } else if (verb == "dialog") {
             e.type = T::dialog;
             if (w.size() >= 3 && w[2] == "ok") {
@@ -140,15 +149,44 @@ bool parse_script(std::string_view text, Script& out, std::string& error) {
 }
 
 bool load_script(const std::string& path, Script& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read script file '" + path + "'";
+    const std::string name = "script file '" + printable(path) + "'";
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read " + name;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (parse_script(text.str(), out, error)) return true;
-    error = path + ": " + error;
+    // A directory, a device or a pipe is no script: /dev/zero would be read for ever.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = name + " is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > max_script_bytes) {
+        error = name + " is larger than " + std::to_string(max_script_bytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + name;
+        return false;
+    }
+    try {
+        // One byte past the size tells a file that grew since; it is read no further.
+        std::string text(static_cast<std::size_t>(size) + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad() || text.size() > size) {
+            error = "cannot read " + name + " whole";
+            return false;
+        }
+        if (parse_script(text, out, error)) return true;
+    } catch (const std::bad_alloc&) {
+        out = Script{};
+        error = name + " does not fit in memory";
+        return false;
+    }
+    error = printable(path) + ": " + error;
     return false;
 }
 
@@ -163,7 +201,7 @@ std::string script_line(std::uint64_t frame, const InputEvent& e) {
         case T::move: return f + "move " + number_text(e.x) + " " + number_text(e.y) + p;
         case T::release: return f + "release" + p;
         case T::key:
-            return f + "key " + (e.key == Key::enter ? "enter" : e.key == Key::backspace ? "backspace" : "escape");
+            return f + "key " + name_of(e.key);
         case T::dialog: return f + (e.answer.ok ? "dialog ok " + e.answer.text : "dialog cancel");
         case T::lose_surfaces: return f + "lose-surfaces";
         case T::focus_lost: return f + "focus lost";

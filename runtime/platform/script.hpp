@@ -2,7 +2,7 @@
 // The input script of the simulator and of recorded sessions: one event a line,
 //   seed N                      (first line, optional)
 //   F press X Y [P]   F release [P]   F move X Y [P]
-//   F key enter|backspace|escape
+//   F key enter|backspace|escape|space|p
 //   F dialog ok TEXT            (the rest of the line, may be empty)   F dialog cancel
 //   F lose-surfaces   F focus lost|gained
 // where F is the frame whose start the event applies at; `#` starts a comment line.
@@ -29,7 +29,10 @@ void address_answers(std::vector<InputEvent>& events, int open_dialog);
 
 // On a bad line: false, and `error` names the line and the problem.
 bool parse_script(std::string_view text, Script& out, std::string& error);
-// Reads and parses a script file; on failure `error` says why, naming the file.
+// A script longer than this is refused unread: an hour of recorded play is a few megabytes.
+inline constexpr std::uintmax_t max_script_bytes = std::uintmax_t{64} << 20;
+// Reads and parses a script file, a regular file of at most max_script_bytes; on failure
+// `error` says why in one line, naming the file.
 bool load_script(const std::string& path, Script& out, std::string& error);
 // One script line for an event (without the line break).
 std::string script_line(std::uint64_t frame, const InputEvent&);

@@ -10,9 +10,9 @@ std::vector<std::filesystem::path> data_dir_candidates(const std::filesystem::pa
     if (!override_dir.empty()) out.emplace_back(override_dir);
     if (!executable.empty()) out.push_back((executable.parent_path() / ".." / "share" / "plinkora").lexically_normal());
     out.emplace_back(PLINKORA_DATA_DIR);
-#ifdef PLINKORA_BUILD_DATA_DIR
-    out.emplace_back(PLINKORA_BUILD_DATA_DIR);
-#endif
+    // The build tree keeps its data beside the executable; no path of the build tree is
+    // compiled in, so an installed binary never reads from one.
+    if (!executable.empty()) out.push_back((executable.parent_path() / "share" / "plinkora").lexically_normal());
     return out;
 }
 

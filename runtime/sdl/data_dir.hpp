@@ -1,7 +1,8 @@
 #pragma once
 // Where the game's data (the font and its licence) lies: an override, then next to the
-// executable as installed (../share/plinkora), then the compiled-in data directory, then the
-// build tree. A directory counts when it holds the font.
+// executable as installed (../share/plinkora), then the data directory of the install prefix
+// the build was configured for, then beside the executable as in the build tree
+// (share/plinkora). A directory counts when it holds the font.
 #include <filesystem>
 #include <string>
 #include <vector>

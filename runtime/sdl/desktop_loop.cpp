@@ -52,7 +52,10 @@ void DesktopLoop::run(const Pacing& pacing) {
     const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
     std::uint64_t frames_run = 0;
     running_ = !pacing.frames || *pacing.frames > 0;
-    const auto overlay = [&](SdlCanvas& c) { services_.dialog().draw(c); };
+    const auto overlay = [&](SdlCanvas& c) {
+        services_.dialog().draw(c);
+        services_.notice().draw(c, SDL_GetTicks64());
+    };
 
     while (running_) {
         SDL_Event ev;
@@ -85,6 +88,7 @@ void DesktopLoop::run(const Pacing& pacing) {
             audio_.update();
             if (pacing.frames && ++frames_run >= *pacing.frames) running_ = false;
         }
+        services_.update(SDL_GetTicks64());
         canvas_.present(overlay);
         // Without vsync (or while minimised, when presenting may not wait) nothing else paces
         // the loop.

@@ -85,6 +85,10 @@ void EventTranslator::translate(const SDL_Event& ev, std::vector<InputEvent>& ou
                 e.key = Key::backspace;
             } else if (k == SDLK_ESCAPE) {
                 e.key = Key::escape;
+            } else if (k == SDLK_SPACE) {
+                e.key = Key::space;
+            } else if (k == SDLK_p) {
+                e.key = Key::p;
             } else {
                 return;
             }

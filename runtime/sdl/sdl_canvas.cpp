@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/platform/name_dialog_model.hpp"
+#include "runtime/sdl/text_order.hpp"
 #include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push
@@ -207,7 +208,7 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
 double SdlCanvas::ready_text_width(double size, std::string_view text) {
     const double pixel_size = size * box_.density;
     double width = 0;
-    for (std::size_t i = 0; i < text.size();) width += glyph(pixel_size, utf8_decode(text, i)).advance;
+    for (const char32_t c : display_order(text)) width += glyph(pixel_size, c).advance;
     return width / box_.density;
 }
 
@@ -225,8 +226,8 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
                  (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = offset_y_ + y * box_.density -
                        (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
-    for (std::size_t i = 0; i < text.size();) {
-        const Glyph& g = glyph(pixel_size, utf8_decode(text, i));
+    for (const char32_t ch : display_order(text)) {
+        const Glyph& g = glyph(pixel_size, ch);
         if (g.texture) {
             const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};

@@ -2,17 +2,58 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
 namespace plk {
 
-std::filesystem::path pref_path() {
+namespace {
+
+void say(std::string* why, std::string text) {
+    if (why) *why = std::move(text);
+}
+
+}  // namespace
+
+std::filesystem::path xdg_save_area(const char* xdg_data_home, const char* home, std::string* why) {
+    const std::filesystem::path base = xdg_data_home ? std::filesystem::path(xdg_data_home) : std::filesystem::path();
+    if (base.is_absolute()) return base / "Plinkora" / "Plinkora";
+    const std::filesystem::path home_dir = home ? std::filesystem::path(home) : std::filesystem::path();
+    if (!home_dir.is_absolute()) {
+        say(why, home == nullptr || *home == 0 ? "HOME is not set" : "HOME is not an absolute path");
+        return {};
+    }
+    return home_dir / ".local" / "share" / "Plinkora" / "Plinkora";
+}
+
+std::filesystem::path pref_path(std::string* why) {
+#if defined(_WIN32) || defined(__APPLE__)
     char* p = SDL_GetPrefPath("Plinkora", "Plinkora");
-    if (!p) return {};
+    if (!p) {
+        say(why, SDL_GetError());
+        return {};
+    }
     std::filesystem::path out(p);
     SDL_free(p);
+    if (!out.is_absolute()) {
+        say(why, "the system gave no absolute place for it");
+        return {};
+    }
     return out;
+#else
+    // Not SDL's: it takes an empty or relative XDG_DATA_HOME as a place, the root or the
+    // working directory.
+    std::filesystem::path dir = xdg_save_area(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), why);
+    if (dir.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        say(why, dir.string() + " cannot be made");
+        return {};
+    }
+    return dir;
+#endif
 }
 
 Os SdlServices::os() const {
@@ -49,8 +90,12 @@ int SdlServices::dialog_request(std::string_view prompt, std::string_view defaul
 }
 
 void SdlServices::open_url(std::string_view url) {
-    const std::string u(url);
-    SDL_OpenURL(u.c_str());
+    opener_.open(std::string(url));
+}
+
+void SdlServices::update(std::uint64_t now_ms) {
+    while (const std::optional<bool> opened = opener_.take_result())
+        if (!*opened) notice_.show("Could not open a web browser", now_ms);
 }
 
 }  // namespace plk

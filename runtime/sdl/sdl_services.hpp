@@ -2,15 +2,23 @@
 // Platform services of the desktop game: identity, clock, the per-user save area, the browser
 // and the in-game name dialog. Desktop systems have no ads, and Linux no leaderboard service.
 #include <filesystem>
+#include <string>
 
 #include "runtime/input.hpp"
 #include "runtime/sdl/name_dialog.hpp"
+#include "runtime/sdl/notice.hpp"
+#include "runtime/sdl/url_opener.hpp"
 #include "runtime/services.hpp"
 
 namespace plk {
 
-// SDL's per-user save area for the game (made if missing); empty when there is none.
-std::filesystem::path pref_path();
+// The per-user save area for the game (made if missing); empty when there is none, with `why`
+// (when given) saying what is missing.
+std::filesystem::path pref_path(std::string* why = nullptr);
+// Where the XDG rules put the game's data on Linux and the BSDs, from the values of
+// XDG_DATA_HOME and HOME (null when unset): an empty or relative XDG_DATA_HOME counts as unset,
+// and without an absolute HOME there is no place. Not made; empty when there is none.
+std::filesystem::path xdg_save_area(const char* xdg_data_home, const char* home, std::string* why = nullptr);
 
 class SdlServices : public Services {
 public:
@@ -30,11 +38,17 @@ public:
     void ads_init(std::string_view) override {}
     void ads_load() override {}
     void ads_show() override {}
+    // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
+    bool has_leaderboard() const override { return false; }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
 
     NameDialog& dialog() { return dialog_; }
+    // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.
+    void update(std::uint64_t now_ms);
+    const Notice& notice() const { return notice_; }
+    UrlOpener& url_opener() { return opener_; }
     int last_dialog() const { return last_dialog_; }
 
 private:
@@ -43,6 +57,8 @@ private:
     bool scripted_;
     int last_dialog_ = 0;
     NameDialog dialog_;
+    Notice notice_;
+    UrlOpener opener_;
 };
 
 }  // namespace plk

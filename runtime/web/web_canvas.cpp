@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sprite.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.gfx).
@@ -24,6 +23,10 @@ EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, do
       { PLK.gfx.image(id, x, y, ox, oy, sx, sy, angle, r, g, b, alpha); });
 EM_JS(void, plk_gfx_rect, (double x, double y, double w, double h, int r, int g, int b, double alpha),
       { PLK.gfx.rect(x, y, w, h, r, g, b, alpha); });
+EM_JS(void, plk_gfx_text, (const char* text, int length, double x, double baseline, double em, int align, int r,
+                           int g, int b, double alpha),
+      { PLK.gfx.text(text, length, x, baseline, em, align, r, g, b, alpha); });
+EM_JS(void, plk_gfx_load_face, (const char* path), { PLK.gfx.loadFace(path); });
 EM_JS(void, plk_gfx_surface_create, (int id, int w, int h), { PLK.gfx.surfaceCreate(id, w, h); });
 EM_JS(int, plk_gfx_surface_alive, (int id), { return PLK.gfx.surfaceAlive(id) ? 1 : 0; });
 EM_JS(void, plk_gfx_surface_free, (int id), { PLK.gfx.surfaceFree(id); });
@@ -33,10 +36,6 @@ EM_JS(void, plk_gfx_surface_draw, (int id, double x, double y, double w, double 
 
 namespace plk {
 namespace {
-
-std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
-    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
-}
 
 int upload(const art::Image& image) {
     const std::size_t need = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
@@ -50,6 +49,8 @@ WebCanvas::WebCanvas(const ArtSource& art)
     : art_(art), frames_(static_cast<std::size_t>(art.sprites().count())) {
     fit_to_page();
 }
+
+void WebCanvas::load_face(const std::string& path) { plk_gfx_load_face(path.c_str()); }
 
 WebCanvas::~WebCanvas() {
     drop_art();
@@ -85,7 +86,6 @@ bool WebCanvas::fit_to_page() {
 void WebCanvas::drop_art() {
     plk_gfx_drop_images();
     for (auto& f : frames_) f.clear();
-    glyphs_.clear();
 }
 
 int WebCanvas::frame_image(Sprite sprite, int frame) {
@@ -97,18 +97,6 @@ int WebCanvas::frame_image(Sprite sprite, int frame) {
     int& id = slots[static_cast<std::size_t>(frame)];
     if (id == 0) id = upload(art_.render_frame(sprite, frame, box_.density * info.detail));
     return id;
-}
-
-const WebCanvas::Glyph& WebCanvas::glyph(double pixel_size, char32_t codepoint) {
-    const std::uint64_t key = glyph_key(pixel_size, codepoint);
-    if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
-    Glyph out;
-    out.advance = g.advance;
-    out.xoffset = g.xoffset;
-    out.yoffset = g.yoffset;
-    out.image = std::max(upload(g.image), 0);
-    return glyphs_.emplace(key, out).first->second;
 }
 
 void WebCanvas::forget_lost_surfaces() {
@@ -159,20 +147,14 @@ void WebCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         return;
     }
     if (alpha <= 0 || text.empty()) return;
+    // The browser draws the text: the game's face where it has the characters, the page's fonts
+    // (with their shaping and direction) for any other script, on the face's own baseline.
     const double d = box_.density;
     const double pixel_size = font.size * d;
-    double width = 0;
-    for (std::size_t i = 0; i < text.size();) width += glyph(pixel_size, utf8_decode(text, i)).advance;
     const double line = art_.line_height(pixel_size);
-    double pen = x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
-    for (std::size_t i = 0; i < text.size();) {
-        const Glyph& g = glyph(pixel_size, utf8_decode(text, i));
-        if (g.image > 0)
-            plk_gfx_image(g.image, pen + g.xoffset, top + g.yoffset, 0, 0, 1, 1, 0, c.r, c.g, c.b,
-                          std::min(alpha, 1.0));
-        pen += g.advance;
-    }
+    plk_gfx_text(text.data(), static_cast<int>(text.size()), x * d, top + art_.ascent_pixels(pixel_size),
+                 art_.em_pixels(pixel_size), static_cast<int>(halign), c.r, c.g, c.b, std::min(alpha, 1.0));
 }
 
 SurfaceId WebCanvas::surface_create(int width, int height) {

@@ -1,10 +1,12 @@
 #pragma once
 // The game's drawing on a browser canvas through the 2D context. The page's canvas has a
 // backing store of its CSS size times devicePixelRatio; the field is drawn at that density
-// into an off-screen canvas of its own and then letterboxed onto the page. Sprite frames and
-// glyphs are rasterised from their recipes the first time they are drawn and kept as images
-// on the JavaScript side; a change of density drops them so that art stays crisp.
+// into an off-screen canvas of its own and then letterboxed onto the page. Sprite frames are
+// rasterised from their recipes the first time they are drawn and kept as images on the
+// JavaScript side; a change of density drops them so that art stays crisp. The ready-made
+// face's text is the browser's to draw, so that names in any script show.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,8 @@ public:
     // field inside the safe area (notch, home indicator); true when the letterbox changed.
     // Called once per animation frame.
     bool fit_to_page();
+    // Registers the game's face (its file in the page's file system) for the page's text.
+    void load_face(const std::string& path);
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
@@ -49,17 +53,12 @@ public:
     void lose_surfaces() override;
 
 private:
-    struct Glyph {
-        int image = 0;  // 0: nothing to draw (a blank)
-        double advance = 0, xoffset = 0, yoffset = 0;  // pixels
-    };
     struct Surface {
         double width = 0, height = 0;  // field units
     };
 
     void drop_art();
     int frame_image(Sprite, int frame);
-    const Glyph& glyph(double pixel_size, char32_t codepoint);
     void forget_lost_surfaces();
 
     const ArtSource& art_;
@@ -70,7 +69,6 @@ private:
     int field_w_ = 0, field_h_ = 0;  // pixels of the field image
     bool drawing_ = false;
     std::vector<std::vector<int>> frames_;  // image ids by sprite, then frame; -1 failed
-    std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<SurfaceId, Surface> surfaces_;
     SurfaceId next_surface_ = 1;
 };

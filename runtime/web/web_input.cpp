@@ -115,6 +115,8 @@ bool WebInput::on_key(const char* key, bool repeat) {
     if (std::strcmp(key, "Enter") == 0) k = Key::enter;
     else if (std::strcmp(key, "Backspace") == 0) k = Key::backspace;
     else if (std::strcmp(key, "Escape") == 0) k = Key::escape;
+    else if (std::strcmp(key, " ") == 0) k = Key::space;
+    else if (std::strcmp(key, "p") == 0 || std::strcmp(key, "P") == 0) k = Key::p;
     else return false;
     if (!repeat) push_key(k);
     return true;

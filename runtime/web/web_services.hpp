@@ -27,6 +27,7 @@ public:
     bool leaderboard_signed_in() const override { return false; }
     void leaderboard_sign_in() override {}
     void leaderboard_show() override {}
+    bool has_leaderboard() const override { return false; }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}

@@ -68,10 +68,12 @@ TEST(ReadyMadeFont, GlyphsOfAnyScriptAndAFallback) {
     EXPECT_GT(a.yoffset, 0);
     const art::Glyph e = art::render_glyph(U'é', 32);
     EXPECT_GT(e.image.height, a.image.height / 2);
-    // A codepoint the face lacks still draws something (the question mark).
+    // Without the system's faces, a character the game's face lacks is a visible box: never
+    // nothing, and never a question mark that would pass for part of the name.
     const art::Glyph missing = art::render_glyph(U'\U0001F600', 32);
     EXPECT_GT(missing.advance, 0);
-    EXPECT_EQ(missing.image.rgba, art::render_glyph(U'?', 32).image.rgba);
+    EXPECT_NE(missing.image.rgba, art::render_glyph(U'?', 32).image.rgba);
+    EXPECT_EQ(missing.image.rgba, art::render_glyph(U'\U0010FFFD', 32).image.rgba);
     EXPECT_NEAR(art::line_height(32), 32, 4);
     EXPECT_GT(art::render_glyph(U' ', 32).advance, 3);
 }

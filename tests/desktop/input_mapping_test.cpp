@@ -182,16 +182,20 @@ TEST(EventTranslator, KeysAndWindowEvents) {
     t.translate(key(SDLK_KP_ENTER), out);
     t.translate(key(SDLK_BACKSPACE), out);
     t.translate(key(SDLK_ESCAPE), out);
+    t.translate(key(SDLK_SPACE), out);
+    t.translate(key(SDLK_p), out);
     t.translate(key(SDLK_RETURN, KMOD_LALT), out);  // fullscreen toggle, not the game's Enter
     t.translate(key(SDLK_a), out);
     SDL_Event repeat = key(SDLK_RETURN);
     repeat.key.repeat = 1;
     t.translate(repeat, out);
-    ASSERT_EQ(out.size(), 4u);
+    ASSERT_EQ(out.size(), 6u);
     EXPECT_EQ(out[0].key, Key::enter);
     EXPECT_EQ(out[1].key, Key::enter);
     EXPECT_EQ(out[2].key, Key::backspace);
     EXPECT_EQ(out[3].key, Key::escape);
+    EXPECT_EQ(out[4].key, Key::space);
+    EXPECT_EQ(out[5].key, Key::p);
 
     out.clear();
     t.translate(window_event(SDL_WINDOWEVENT_RESTORED), out);  // un-maximise: no event

@@ -142,7 +142,8 @@ TEST_F(Binary, ArgumentsAndNoDisplay) {
     EXPECT_EQ(run(game_binary.string() + " --help > /dev/null"), 0);
     EXPECT_EQ(run(game_binary.string() + " --version > " + (t.path() / "v").string()), 0);
     EXPECT_EQ(slurp(t.path() / "v"), std::string("plinkora ") + PLINKORA_VERSION + "\n");
-    for (const char* bad : {"--frames", "--frames 12x", "--frames -1", "--replay", "--bogus", "--record"}) {
+    for (const char* bad : {"--frames", "--frames 12x", "--frames -1", "--replay", "--bogus", "--record",
+                            "--replay /", "--replay /dev/zero"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(run(game_binary.string() + " " + bad + " 2> " + (t.path() / "err").string()), 2);
         EXPECT_EQ(lines(slurp(t.path() / "err")).size(), 1u);
@@ -155,6 +156,42 @@ TEST_F(Binary, ArgumentsAndNoDisplay) {
                   " --frames 5 2> " + (t.path() / "err").string()),
               1);
     EXPECT_NE(slurp(t.path() / "err").find("plinkora: no display"), std::string::npos);
+}
+
+// Without a per-user save area the game plays on, says so once, and writes nothing, least of all
+// into the directory it was started from; an empty XDG_DATA_HOME means the default one.
+TEST_F(Binary, WithoutASaveAreaItPlaysWithoutSavingAndWritesNowhereElse) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (./test runs this under Xvfb)";
+    const fs::path here = t.path() / "here", home = t.path() / "home";
+    fs::create_directories(here);
+    fs::create_directories(home);
+    std::ofstream(t.path() / "a-file") << "x";
+    struct Case {
+        std::string env;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"-u HOME -u XDG_DATA_HOME", false},
+        {"-u HOME XDG_DATA_HOME=", false},
+        {"HOME=relative XDG_DATA_HOME=also-relative", false},
+        {"HOME=" + home.string() + " XDG_DATA_HOME=" + (t.path() / "a-file").string(), false},
+        {"HOME=" + home.string() + " XDG_DATA_HOME=", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        const std::string cmd = "cd " + here.string() + " && env " + c.env + " SDL_AUDIODRIVER=dummy " +
+                                game_binary.string() + " --frames 30 2> " + (t.path() / "err").string();
+        ASSERT_EQ(run(cmd), 0);
+        EXPECT_TRUE(fs::is_empty(here));
+        const auto said = lines(slurp(t.path() / "err"));
+        if (c.saves) {
+            EXPECT_TRUE(fs::exists(home / ".local/share/Plinkora/Plinkora/Plinkora.ini"));
+            EXPECT_TRUE(said.empty()) << said.front();
+        } else {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_NE(said[0].find("playing without saving"), std::string::npos) << said[0];
+        }
+    }
 }
 
 TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
@@ -176,6 +213,28 @@ TEST_F(Binary, ReplaysAScriptInItsWindowAndRecordsTheSameInput) {
     ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "in.txt").string() + " --trace " + (t.path() / "a").string()), 0);
     ASSERT_EQ(run(sim.string() + " --frames 600 --input " + (t.path() / "out.txt").string() + " --trace " + (t.path() / "b").string()), 0);
     EXPECT_EQ(slurp(t.path() / "a"), slurp(t.path() / "b"));
+}
+
+// Without its own face the game says so in one line: it draws with another face of the
+// system's when there is one, and otherwise exits instead of showing a game without text.
+TEST_F(Binary, AMissingFaceIsOneClearLine) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (./test runs this under Xvfb)";
+    const fs::path err = t.path() / "err";
+    const std::string missing = (t.path() / "gone.ttf").string();
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " " + game_binary.string() + " --frames 2 2> " + err.string()), 0);
+    std::vector<std::string> said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("plinkora: warning: the game's font " + missing, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(" instead"), std::string::npos) << said[0];
+
+    // A font configuration that knows no face at all.
+    std::ofstream(t.path() / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(run(env() + "PLINKORA_FONT=" + missing + " FONTCONFIG_FILE=" + (t.path() / "fonts.conf").string() + " " +
+                  game_binary.string() + " --frames 2 2> " + err.string()),
+              1);
+    said = lines(slurp(err));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("no other face"), std::string::npos) << said[0];
 }
 
 }  // namespace

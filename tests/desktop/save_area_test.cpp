@@ -49,6 +49,46 @@ TEST(SaveArea, SettingsFileLivesInThePrefPathUnderTheUsersDataHome) {
     EXPECT_EQ(back.read_real("check", "init", 0), 1);
 }
 
+// The XDG rules: an empty or relative XDG_DATA_HOME counts as unset; without an absolute HOME
+// there is no save area at all, rather than one in the working directory or at the root.
+TEST(SaveArea, XdgRulesGiveAnAbsolutePlaceOrNone) {
+    struct Case {
+        const char *xdg, *home, *place;
+    };
+    const Case cases[] = {
+        {"/data", "/home/p", "/data/Plinkora/Plinkora"},
+        {nullptr, "/home/p", "/home/p/.local/share/Plinkora/Plinkora"},
+        {"", "/home/p", "/home/p/.local/share/Plinkora/Plinkora"},
+        {"relative/data", "/home/p", "/home/p/.local/share/Plinkora/Plinkora"},
+        {nullptr, nullptr, ""},
+        {"", "", ""},
+        {"", "relative-home", ""},
+        {"relative", nullptr, ""},
+        {"/data", nullptr, "/data/Plinkora/Plinkora"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const fs::path got = xdg_save_area(c.xdg, c.home, &why);
+        EXPECT_EQ(got, fs::path(c.place)) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(why.empty(), *c.place != 0);
+    }
+}
+
+// No usable place: the game gets none, and the caller plays without saving.
+TEST(SaveArea, AnAreaThatCannotBeMadeIsNone) {
+    ScratchDir t;
+    test::spit(t.path() / "file", "not a directory");
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved_xdg = old_xdg ? old_xdg : "";
+    setenv("XDG_DATA_HOME", (t.path() / "file").c_str(), 1);
+    std::string why;
+    const fs::path dir = pref_path(&why);
+    if (old_xdg) setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(dir.empty()) << dir;
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(SaveArea, ClockCountsDaysSince1899) {
     SdlServices services(1, {});
     const double now = services.now();
@@ -59,7 +99,7 @@ TEST(SaveArea, ClockCountsDaysSince1899) {
     EXPECT_EQ(services.game_id(), 1);
 }
 
-TEST(DataDir, OverrideThenNextToTheExecutableThenInstalled) {
+TEST(DataDir, OverrideThenInstalledThenTheBuildTreesLayout) {
     ScratchDir t;
     const fs::path override_dir = t.path() / "override", prefix = t.path() / "prefix";
     const fs::path exe = prefix / "bin" / "plinkora", beside = prefix / "share" / "plinkora";
@@ -68,10 +108,11 @@ TEST(DataDir, OverrideThenNextToTheExecutableThenInstalled) {
         std::ofstream(dir / data_font_file) << "face";
     };
     const auto candidates = data_dir_candidates(exe, override_dir.string());
-    ASSERT_GE(candidates.size(), 3u);
+    ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0], override_dir);
     EXPECT_EQ(candidates[1].lexically_normal(), beside);
     EXPECT_EQ(candidates[2], fs::path(PLINKORA_DATA_DIR));
+    EXPECT_EQ(candidates[3], prefix / "bin" / "share" / "plinkora");  // as build/share/plinkora
 
     // Only directories that hold the font count.
     const std::vector<fs::path> ours{override_dir, candidates[1]};

@@ -39,7 +39,7 @@ TEST(Bubbles, EachKindPopsForItsPointsLabelAndColour) {
         EXPECT_EQ(f.draws().labels(), std::vector<std::string>{c.label}) << name_of(c.kind);
         const auto dots = f.draws().of(Sprite::spr_particle);
         ASSERT_EQ(dots.size(), 15u);
-        EXPECT_EQ(dots.front().tint, c.colour) << name_of(c.kind);
+        EXPECT_EQ(dots.front().colour, c.colour) << name_of(c.kind);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(Bubbles, BurstCostsHealthAndIsReplacedLikeAPop) {
     EXPECT_TRUE(f.played(Sound::snd_bubble_pop_bad));
     EXPECT_EQ(f.count(Kind::floting_score), 0);
     EXPECT_EQ(f.count(Kind::pop_burst), 1);
-    EXPECT_EQ(f.draws().of(Sprite::spr_particle).front().tint, (Color{0, 0, 255}));
+    EXPECT_EQ(f.draws().of(Sprite::spr_particle).front().colour, (Color{0, 0, 255}));
 }
 
 // The burst test runs before the tap test: a tap in the frame of the burst earns nothing.

@@ -13,7 +13,7 @@ TEST(Launch, GameWideEntityStartsTheMusicAndHoldsItsInitialFlags) {
     EXPECT_EQ(p.bubbles, 1);
     EXPECT_EQ(p.soundonoff, 1);
     EXPECT_EQ(p.newscore, 0);
-    EXPECT_EQ(p.choose_action, 0);
+    EXPECT_EQ(p.choose_action, SceneCode::none);
     EXPECT_EQ(sim.game().st.hscore, 0);
     int music = 0;
     for (const std::string& e : sim.events())

@@ -7,79 +7,20 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
+#include "tests/drawn.hpp"
+#include "tests/events.hpp"
 #include "gameplay/controller.hpp"
 #include "game/persistent.hpp"
 
 namespace plk::field_test {
 
-struct DrawnSprite {
-    Sprite sprite;
-    int frame;
-    double x, y, xscale, yscale;
-    Color tint;
-    double alpha;
-};
-struct DrawnText {
-    std::string font, text;
-    double x, y;
-    HAlign h;
-    VAlign v;
-    Color colour;
-    double alpha;
-};
-
-// Mirrors the recording canvas and keeps the last frame's sprites and texts.
-class DrawLog : public ImageCanvas {
-public:
-    void begin_frame() override {
-        sprites.clear();
-        texts.clear();
-    }
-    void draw_sprite(Sprite s, int frame, double x, double y, double xs, double ys, double,
-                     Color tint, double alpha) override {
-        sprites.push_back({s, frame, x, y, xs, ys, tint, alpha});
-    }
-    void fill_rect(double, double, double, double, Color, double) override {}
-    void draw_text(const BitmapFont& f, std::string_view text, double x, double y, HAlign h,
-                   VAlign v, Color c, double alpha) override {
-        texts.push_back({f.name, std::string(text), x, y, h, v, c, alpha});
-    }
-    SurfaceId surface_create(int, int) override { return ++next; }
-    bool surface_exists(SurfaceId) const override { return true; }
-    void surface_free(SurfaceId) override {}
-    void surface_copy_frame(SurfaceId) override {}
-    void draw_surface_opaque(SurfaceId, double, double) override {}
-    void lose_surfaces() override {}
-    bool save_png(const std::string&) override { return false; }
-
-    std::vector<DrawnSprite> of(Sprite s) const {
-        std::vector<DrawnSprite> out;
-        for (const DrawnSprite& d : sprites)
-            if (d.sprite == s) out.push_back(d);
-        return out;
-    }
-    std::vector<std::string> text_list() const {
-        std::vector<std::string> out;
-        for (const DrawnText& t : texts) out.push_back(t.text);
-        return out;
-    }
-    // Texts drawn in the floating labels' fonts.
-    std::vector<std::string> labels() const {
-        std::vector<std::string> out;
-        for (const DrawnText& t : texts)
-            if (t.font.starts_with("floatingfont")) out.push_back(t.text);
-        return out;
-    }
-
-    std::vector<DrawnSprite> sprites;
-    std::vector<DrawnText> texts;
-    SurfaceId next = 0;
-};
+using DrawnSprite = DrawCall;
+using DrawnText = DrawCall;
 
 inline SimConfig logged_config(std::uint64_t seed) {
     SimConfig c;
     c.seed = seed;
-    c.image_canvas = std::make_unique<DrawLog>();
+    c.keep_draws = true;
     return c;
 }
 
@@ -107,7 +48,7 @@ public:
     }
     Persistent& per() { return g.per(); }
     void start_run() { per().start = 1; }
-    DrawLog& draws() { return static_cast<DrawLog&>(*sim.image_canvas()); }
+    Drawn draws() { return Drawn(sim.canvas()); }
 
     Entity& put(Kind k, double x, double y) { return g.create(k, x, y); }
     Entity& put(Kind k, double x, double y, double scale) {
@@ -138,20 +79,14 @@ public:
         return false;
     }
 
-    // The platform events of the last frame whose op is `op`.
+    // The platform events of the last frame whose op is `op`, as the trace writes them.
     std::vector<std::string> events(std::string_view op) const {
         std::vector<std::string> out;
-        const std::string key = "\"op\":\"" + std::string(op) + "\"";
         for (const std::string& e : sim.events())
-            if (e.find(key) != std::string::npos) out.push_back(e);
+            if (parse_event(e).op == op) out.push_back(e);
         return out;
     }
-    bool played(Sound s) const {
-        const std::string name = "\"sound\":\"" + std::string(name_of(s)) + "\"";
-        for (const std::string& e : events("play"))
-            if (e.find(name) != std::string::npos) return true;
-        return false;
-    }
+    bool played(Sound s) const { return count_events(sim.events(), "play", {{"sound", name_of(s)}}) > 0; }
 
     Simulation sim;
     Game& g;

@@ -18,7 +18,7 @@ TEST(GameOver, HealthEndingShowsThePanelAtOnceAndSlidesFromTheNextFrame) {
     f.per().play = 1;
     f.g.create(Kind::pause, 250, 48);
     f.g.st.score = 14;
-    f.g.st.highscores.clear();  // an empty table: the score qualifies and the scene stays
+    f.g.st.g_HighScoreTable = {};  // an empty table: the score qualifies and the scene stays
     end_by_health(f);
     Entity* panel = f.g.first(Kind::game_over);
     ASSERT_NE(panel, nullptr);
@@ -58,7 +58,7 @@ TEST(GameOver, HealthEndingShowsThePanelAtOnceAndSlidesFromTheNextFrame) {
 // end together 15 frames later.
 TEST(GameOver, TitleDropsInAlongsideThePanelsSlide) {
     Field f;
-    f.g.st.highscores.clear();
+    f.g.st.g_HighScoreTable = {};
     end_by_health(f);
     Entity* title = f.g.first(Kind::game_over_tittle);
     Entity* panel = f.g.first(Kind::game_over);
@@ -99,12 +99,13 @@ TEST(GameOver, QualificationAgainstTheTenthValue) {
     };
     for (const Case c : {Case{100, 1}, Case{101, 1}, Case{99, 2}, Case{0, 2}}) {
         Field f;
-        f.g.st.highscores.clear();
-        for (int i = 1; i <= 10; ++i) f.g.st.highscores.add("AAA", 1100 - 100 * i);  // tenth: 100
+        HighScoreList list;  // tenth: 100
+        for (int i = 1; i <= 10; ++i) list.add("AAA", 1100 - 100 * i);
+        set_rows(f.g.st.g_HighScoreTable, list);
         f.g.st.score = c.score;
         end_by_health(f);
         f.step(15);
-        EXPECT_EQ(f.g.st.g_HighScoreShowInsert, c.mode) << c.score;
+        EXPECT_EQ(static_cast<int>(f.g.st.g_HighScoreShowInsert), c.mode) << c.score;
     }
 }
 
@@ -230,8 +231,9 @@ TEST(GameOver, BadgeAndBestFollowTheLaunchsBest) {
     };
     for (const Case& c : cases) {
         Field f;
-        f.g.st.highscores.clear();
-        for (int i = 1; i <= 10; ++i) f.g.st.highscores.add("AAA", 10 * i);
+        HighScoreList list;
+        for (int i = 1; i <= 10; ++i) list.add("AAA", 10 * i);
+        set_rows(f.g.st.g_HighScoreTable, list);
         f.g.st.hscore = c.launch_best;
         f.g.st.score = c.score;
         end_by_health(f);
@@ -242,7 +244,7 @@ TEST(GameOver, BadgeAndBestFollowTheLaunchsBest) {
             EXPECT_DOUBLE_EQ(f.draws().of(Sprite::spr_new_hi_score)[0].y, 300);
         }
         std::vector<DrawnText> card;
-        for (const DrawnText& t : f.draws().texts)
+        for (const DrawnText& t : f.draws().texts())
             if (t.font == "score_font") card.push_back(t);
         ASSERT_EQ(card.size(), 4u);
         const std::pair<double, std::string> expected[] = {
@@ -264,7 +266,7 @@ TEST(GameOver, BadgeAndBestFollowTheLaunchsBest) {
 TEST(GameOver, BombEndingAndHealthEndingInOneFrameEndTheRunOnce) {
     Field f;
     f.start_run();
-    f.g.st.highscores.clear();
+    f.g.st.g_HighScoreTable = {};
     f.g.st.health = 1;
     f.g.st.score = 3;
     f.put(Kind::bubble, 100, 700, 0.9995);

@@ -84,16 +84,13 @@ TEST(PopBurst, ReplacementArmourFollowsTheScoreAtRespawn) {
     }
 }
 
-TEST(Particles, FifteenParticlesOfTheTableReleasedAfterTheLastDies) {
+TEST(Particles, FifteenParticlesInTheGivenColourReleasedAfterTheLastDies) {
     Field f(8);
     const Color colour{12, 34, 56};
     particles(f.g, colour, 200, 300);
     EXPECT_EQ(f.count(Kind::pop_burst), 1);
     EXPECT_EQ(f.g.first(Kind::pop_burst)->x, 200);
     EXPECT_EQ(f.g.particle_systems(), 1u);
-    const ParticleType t = pop_particle_type(colour);
-    EXPECT_EQ(t.color, colour);
-    EXPECT_EQ(t.sprite, Sprite::spr_particle);
 
     int longest = 0, frames = 0;
     std::vector<int> visible;
@@ -103,7 +100,7 @@ TEST(Particles, FifteenParticlesOfTheTableReleasedAfterTheLastDies) {
         const auto dots = f.draws().of(Sprite::spr_particle);
         visible.push_back(static_cast<int>(dots.size()));
         for (const DrawnSprite& d : dots) {
-            EXPECT_EQ(d.tint, colour);
+            EXPECT_EQ(d.colour, colour);
             EXPECT_DOUBLE_EQ(d.xscale, d.yscale);
         }
         if (f.g.particle_systems() > 0) longest = frames;
@@ -115,6 +112,20 @@ TEST(Particles, FifteenParticlesOfTheTableReleasedAfterTheLastDies) {
     EXPECT_GE(longest, 60);
     EXPECT_LE(longest, 87);
     EXPECT_EQ(f.g.particle_systems(), 0u);
+}
+
+TEST(Particles, BurstsAtOnceKeepEachItsOwnColour) {
+    Field f(8);
+    const Color red{255, 0, 0}, teal{0, 128, 128};
+    particles(f.g, red, 100, 300);
+    particles(f.g, teal, 300, 300);
+    f.step();
+    int reds = 0, teals = 0, others = 0;
+    for (const DrawnSprite& d : f.draws().of(Sprite::spr_particle))
+        (d.colour == red ? reds : d.colour == teal ? teals : others) += 1;
+    EXPECT_EQ(reds, 15);
+    EXPECT_EQ(teals, 15);
+    EXPECT_EQ(others, 0);
 }
 
 TEST(Particles, ParticleSpreadMatchesTheTable) {

@@ -25,12 +25,13 @@ TEST(LifeBubble, TappedGivesFiveHealthWithItsOwnLabelEvenBeforeTheRun) {
     EXPECT_EQ(f.g.st.health, 55);
     EXPECT_TRUE(f.played(Sound::snd_bubble));
     EXPECT_EQ(f.count(Kind::pop_burst), 1);
-    ASSERT_EQ(f.draws().texts.size(), 3u);  // the HUD's two numbers and the label
-    const auto label = std::find_if(f.draws().texts.begin(), f.draws().texts.end(),
+    const std::vector<DrawnText> texts = f.draws().texts();
+    ASSERT_EQ(texts.size(), 3u);  // the HUD's two numbers and the label
+    const auto label = std::find_if(texts.begin(), texts.end(),
                                     [](const DrawnText& t) { return t.font == "floatingfont2"; });
-    ASSERT_NE(label, f.draws().texts.end());
+    ASSERT_NE(label, texts.end());
     EXPECT_EQ(label->text, "+5");
-    const Color dot = f.draws().of(Sprite::spr_particle).front().tint;
+    const Color dot = f.draws().of(Sprite::spr_particle).front().colour;
     EXPECT_TRUE(std::find(life_colours.begin(), life_colours.end(), dot) != life_colours.end());
 }
 
@@ -275,7 +276,7 @@ TEST(Sweep, EveryKindLeavesItsReplacement) {
     EXPECT_EQ(f.count(Kind::bomb_detonator), 1) << "black bombs stay";
     EXPECT_EQ(f.draws().labels(), (std::vector<std::string>{"+1", "+2", "+4", "+3", "+5"}));
     std::vector<Color> tints;
-    for (const DrawnSprite& d : f.draws().of(Sprite::spr_particle)) tints.push_back(d.tint);
+    for (const DrawnSprite& d : f.draws().of(Sprite::spr_particle)) tints.push_back(d.colour);
     EXPECT_NE(std::find(tints.begin(), tints.end(), Color{255, 160, 64}), tints.end());
 }
 

@@ -24,6 +24,7 @@
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
+#include "tests/relay_file_ops.hpp"
 #include "tests/scratch_files.hpp"
 
 namespace plk::hardening {
@@ -62,7 +63,7 @@ inline std::string describe(const Table& t) {
 }
 
 // Every step of a save goes through here; `fail_at` counts steps from 1 across all of them.
-class FaultyOps final : public FileOps {
+class FaultyOps final : public test::RelayFileOps {
 public:
     enum class Mode { none, once, forever };
     Mode mode = Mode::none;
@@ -70,8 +71,9 @@ public:
     int steps = 0;
     std::vector<std::string> log;  // "open", "write", ... with "!" for a failed step
 
-    bool open_for_write(const fs::path& p, int& h) override {
-        return step("open", [&] { return real().open_for_write(p, h); });
+    // Reads, the save lock and moving aside are not save steps: they pass through.
+    bool create_temp(const fs::path& target, fs::path& temp, int& h) override {
+        return step("open", [&] { return real().create_temp(target, temp, h); });
     }
     bool write(int h, std::string_view bytes) override {
         // A failed write leaves half of its bytes behind, as a full disk would.
@@ -95,7 +97,6 @@ public:
     }
 
 private:
-    static FileOps& real() { return posix_file_ops(); }
     bool failing(int n) const {
         return (mode == Mode::once && n == fail_at) || (mode == Mode::forever && n >= fail_at && fail_at > 0);
     }
@@ -209,7 +210,7 @@ inline bool play_to_name_dialog(Simulation& s, std::int64_t score) {
 inline bool answer_name(Simulation& s, bool ok, const std::string& name) {
     s.answer_dialog(ok, name);
     s.step();
-    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != 1; }, 100);
+    return s.run_until([&] { return s.game().st.g_HighScoreShowInsert != HighScoreMode::new_entry; }, 100);
 }
 
 // Runs `f` in a child process and returns what it printed, or nothing when the child crashed or

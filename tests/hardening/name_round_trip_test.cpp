@@ -71,7 +71,9 @@ TEST_F(NameRoundTrip, EveryNameComesBackExactlyAfterARelaunch) {
         // The relaunch found both copies agreeing, so it wrote nothing.
         EXPECT_EQ(save_events(*relaunched), 0);
         for (int p = 1; p <= 10; ++p)
-            EXPECT_EQ(relaunched->game().st.highscores.name(p), st.highscores.name(p)) << p;
+            EXPECT_EQ(highscore_list(relaunched->game().st.g_HighScoreTable).name(p),
+                      highscore_list(st.g_HighScoreTable).name(p))
+                << p;
     }
 }
 

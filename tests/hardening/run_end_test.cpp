@@ -55,7 +55,7 @@ TEST_F(RunEnd, AnExplosionRunningWhenABombEndsTheRunLeavesNothingToTap) {
             const double first = left_behind.try_emplace(e->id(), e->xscale).first->second;
             ASSERT_EQ(e->xscale, first) << name_of(e->kind()) << " " << e->id() << " grows at frame " << g.frame() - 1;
         }
-        if (g.st.g_HighScoreShowInsert == 1 && frame % 300 == 299) sim->answer_dialog(true, "Once");
+        if (g.st.g_HighScoreShowInsert == HighScoreMode::new_entry && frame % 300 == 299) sim->answer_dialog(true, "Once");
     }
     EXPECT_FALSE(left_behind.empty()) << "the explosion never turned into a bubble";
 }

@@ -20,20 +20,21 @@ const char* name_of(Fault f) {
 }
 
 // Dies in the middle of a save, before step `at` runs.
-class DyingOps final : public FileOps {
+class DyingOps final : public test::RelayFileOps {
 public:
     explicit DyingOps(int at) : at_(at) {}
-    bool open_for_write(const fs::path& p, int& h) override { return step() && posix_file_ops().open_for_write(p, h); }
+    bool create_temp(const fs::path& t, fs::path& temp, int& h) override {
+        return step() && real().create_temp(t, temp, h);
+    }
     bool write(int h, std::string_view b) override {
         // Half of the bytes may reach the file before the end.
-        if (steps_ + 1 == at_) posix_file_ops().write(h, b.substr(0, b.size() / 2));
-        return step() && posix_file_ops().write(h, b);
+        if (steps_ + 1 == at_) real().write(h, b.substr(0, b.size() / 2));
+        return step() && real().write(h, b);
     }
-    bool sync(int h) override { return step() && posix_file_ops().sync(h); }
-    bool close(int h) override { return step() && posix_file_ops().close(h); }
-    bool rename(const fs::path& a, const fs::path& b) override { return step() && posix_file_ops().rename(a, b); }
-    bool sync_dir(const fs::path& d) override { return step() && posix_file_ops().sync_dir(d); }
-    void remove(const fs::path& p) override { posix_file_ops().remove(p); }
+    bool sync(int h) override { return step() && real().sync(h); }
+    bool close(int h) override { return step() && real().close(h); }
+    bool rename(const fs::path& a, const fs::path& b) override { return step() && real().rename(a, b); }
+    bool sync_dir(const fs::path& d) override { return step() && real().sync_dir(d); }
 
 private:
     bool step() {
@@ -66,7 +67,7 @@ protected:
         s.answer_dialog(true, name);
         s.step();
         const int saves = save_events(s);
-        EXPECT_NE(s.game().st.g_HighScoreShowInsert, 1) << "the entry was not made in the answer's frame";
+        EXPECT_NE(s.game().st.g_HighScoreShowInsert, HighScoreMode::new_entry) << "the entry was not made in the answer's frame";
         return saves;
     }
 
@@ -170,7 +171,7 @@ TEST_F(SaveFaults, AFirstLaunchFailingAtAnyStepIsCompletedByTheNext) {
                 FaultyOps ops = failing_at(fault, at);
                 auto sim = boot(dir, &ops);
                 EXPECT_EQ(table_of(*sim), default_table());
-                EXPECT_EQ(sim->game().st.highscores.size(), 10);
+                EXPECT_EQ(highscore_list(sim->game().st.g_HighScoreTable).size(), 10);
                 sim->run(300);  // on to the splash and the title
             }
             auto next = boot(dir);

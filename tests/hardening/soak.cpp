@@ -11,6 +11,9 @@
 #include "app/trace.hpp"
 #include "gameplay/controller.hpp"
 #include "game/persistent.hpp"
+#include "runtime/settings_store.hpp"
+#include "scores/save.hpp"
+#include "tests/relay_file_ops.hpp"
 
 namespace plk::hardening {
 namespace {
@@ -55,24 +58,132 @@ struct Soak::Seen {
     std::int64_t score = 0, health = 0;
     std::vector<EntityId> growing, life;
     bool in_run = false, paused = false;
+    HighScoreMode mode = HighScoreMode::show;
     std::size_t field = 0;
 };
 
-Soak::Soak(std::uint64_t seed, std::filesystem::path save_dir, Os os) : rng_(seed), seen_(std::make_unique<Seen>()) {
-    SimConfig config;
-    config.os = os;
-    config.signed_in = rng_.chance(0.5);
-    config.seed = rng_.next();
-    config.save_dir = std::move(save_dir);
-    sim_ = std::make_unique<Simulation>(std::move(config));
+class LaunchReadFaults final : public test::RelayFileOps {
+public:
+    int fail_next = 0;  // reads of the settings file still to fail
+    ReadStatus read(const std::filesystem::path& p, std::string& out, std::uintmax_t limit) override {
+        if (fail_next > 0 && p.filename() == "Plinkora.ini") {
+            --fail_next;
+            out.clear();
+            return ReadStatus::transient;
+        }
+        return real().read(p, out, limit);
+    }
+};
+
+namespace {
+
+std::string file_bytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool saved_this_frame(const Simulation& s) {
+    const auto& e = s.events();
+    return std::find(e.begin(), e.end(), "{\"op\":\"save\"}") != e.end();
+}
+
+}  // namespace
+
+Soak::Soak(std::uint64_t seed, std::filesystem::path save_dir, Os os)
+    : save_dir_(std::move(save_dir)), os_(os), read_faults_(std::make_unique<LaunchReadFaults>()), rng_(seed),
+      seen_(std::make_unique<Seen>()) {
+    launch(false);
 }
 
 Soak::~Soak() = default;
 
+void Soak::launch(bool with_read_faults) {
+    const std::filesystem::path file = save_dir_ / "Plinkora.ini";
+    const std::string before = file_bytes(file);
+    other_.reset();
+    sim_.reset();
+    SimConfig config;
+    config.os = os_;
+    config.signed_in = rng_.chance(0.5);
+    config.seed = rng_.next();
+    config.save_dir = save_dir_;
+    sim_ = std::make_unique<Simulation>(std::move(config));
+    read_faults_->fail_next = 0;
+    if (with_read_faults) {
+        // A passing error tried again, or one that lasts the whole launch.
+        read_faults_->fail_next =
+            rng_.chance(0.5) ? 1 + static_cast<int>(rng_.below(settings_read_attempts - 1)) : 1'000'000;
+        sim_->game().st.file_ops = read_faults_.get();
+        ++stats_.faulty_launches;
+    }
+    const bool lasting = read_faults_->fail_next > settings_read_attempts;
+    sim_->step();  // the boot frame reads the table
+    if (with_read_faults && !before.empty()) {
+        if (file_bytes(file) != before) violation("a launch with read errors changed the stored file");
+        if (sim_->game().st.saves_off != lasting)
+            violation(std::string("a launch with ") + (lasting ? "lasting" : "passing") + " read errors " +
+                      (lasting ? "went on saving" : "stopped saving"));
+    }
+    SimConfig other;
+    other.os = os_;
+    other.save_dir = save_dir_;
+    other_ = std::make_unique<Simulation>(std::move(other));
+    other_->step();
+    ++stats_.relaunches;
+    *seen_ = Seen{};
+    down_ = {};
+    answered_dialog_ = 0;
+    answer_in_ = -1;
+    focus_lost_ = minimized_ = false;
+    last_controller_ = 0;
+    stopped_ = false;
+    enter_in_pause_ = -1;
+}
+
+// The other copy makes an entry as the name entry does, and saves it.
+void Soak::other_copy_saves() {
+    Game& g = other_->game();
+    GameState& st = g.st;
+    const std::string name = "Other" + std::to_string(++other_entries_);
+    // Low enough that the soak's own runs, which tap at random, still make the table.
+    const auto score = static_cast<std::int64_t>(rng_.below(60));
+    HighScoreList list = highscore_list(st.g_HighScoreTable);
+    list.add(name, static_cast<double>(score));
+    set_rows(st.g_HighScoreTable, list);
+    other_->step();  // a frame, so that its save is the only one in its event log
+    SaveHighScore(g);
+    if (!saved_this_frame(*other_)) return;
+    ++stats_.other_saves;
+    saved_entries_.emplace_back(name, score);
+    check_file();
+}
+
+// The file is whole, and holds every entry either copy saved that still ranks above its last
+// value: a save adds to what the other copy saved, never writes an older view over it.
+void Soak::check_file() {
+    const SettingsFile f(save_dir_ / "Plinkora.ini");
+    if (f.read_status() != ReadStatus::ok) return violation("the saved file does not read");
+    std::vector<std::pair<std::string, std::string>> rows;
+    double last = 1e300;
+    for (int r = 0; r < 10; ++r) {
+        const std::string n = "name1" + std::to_string(r), v = "score1" + std::to_string(r);
+        if (!f.has("hscore", n) || !f.has("hscore", v)) return violation("the saved file lacks row " + std::to_string(r));
+        rows.emplace_back(f.read_string("hscore", n, ""), f.read_string("hscore", v, ""));
+        last = std::min(last, score_value(rows.back().second));
+    }
+    for (const auto& [name, score] : saved_entries_) {
+        if (static_cast<double>(score) <= last) continue;
+        const std::pair<std::string, std::string> row{name, score_text(static_cast<double>(score))};
+        if (std::find(rows.begin(), rows.end(), row) == rows.end())
+            violation("the entry " + name + " " + row.second + " was lost from the file");
+    }
+}
+
 void Soak::violation(const std::string& what) {
     ++stats_.violations;
     if (stats_.first_violations.size() < 20)
-        stats_.first_violations.push_back("frame " + std::to_string(sim_->game().frame() - 1) + ": " + what);
+        stats_.first_violations.push_back("soak frame " + std::to_string(stats_.frames) + ", game frame " +
+                                          std::to_string(sim_->game().frame() - 1) + ": " + what);
 }
 
 void Soak::run(std::uint64_t frames, std::uint64_t period, const std::function<void(const Soak&)>& every) {
@@ -81,6 +192,9 @@ void Soak::run(std::uint64_t frames, std::uint64_t period, const std::function<v
         sim_->step();
         ++stats_.frames;
         check();
+        check_progress();
+        if (rng_.chance(0.0005)) other_copy_saves();
+        if (stats_.frames % relaunch_every == 0) launch(rng_.chance(0.5));
         // The trace reads every entity; it must hold up as well as the game does.
         if (stats_.frames % 997 == 0) (void)trace_line(*sim_, {.entities = true, .draws = true});
         if (period != 0 && every && stats_.frames % period == 0) every(*this);
@@ -118,17 +232,23 @@ void Soak::drive() {
             ++stats_.taps;
         }
     }
-    // A press on a button that is there, with the pointer that buttons listen to.
-    if (!buttons.empty() && rng_.chance(0.02)) {
+    // A press on a button that is there, with the pointer that buttons listen to; on a stopped
+    // field, whatever is pressable is pressed often.
+    if (!buttons.empty() && rng_.chance(stopped_ ? 0.1 : 0.02)) {
         const Entity* b = buttons[rng_.below(buttons.size())];
         if (down_[0]) sim_->release(0);
         sim_->press(b->x, b->y, 0);
         down_[0] = true;
         ++stats_.button_presses;
     }
-    if (rng_.chance(0.004)) sim_->key(Key::enter);
+    if (rng_.chance(stopped_ ? 0.02 : 0.004)) {
+        sim_->key(Key::enter);
+        // An Enter that ends a pause takes the pause button away: the window is then lost soon.
+        if (g.exists(Kind::sys_pause) && rng_.chance(0.5)) enter_in_pause_ = static_cast<int>(rng_.below(120)) + 1;
+    }
     if (rng_.chance(0.003)) sim_->key(Key::backspace);
     if (rng_.chance(0.002)) sim_->key(Key::escape);
+    if (rng_.chance(0.002)) sim_->key(rng_.chance(0.5) ? Key::space : Key::p);
 
     // The name dialog is answered some frames after it opened, now and then twice or late.
     const int open = sim_->services().last_dialog();
@@ -154,14 +274,19 @@ void Soak::drive() {
         e.type = InputEvent::Type::lose_surfaces;
         sim_->inject(e);
     }
-    if (rng_.chance(focus_lost_ ? 0.02 : 0.002)) {
+    lost_window_now_ = false;
+    const bool lose_after_enter = enter_in_pause_ == 0 && !focus_lost_;
+    if (enter_in_pause_ >= 0) --enter_in_pause_;
+    if (lose_after_enter || rng_.chance(focus_lost_ ? 0.02 : 0.002)) {
         e.type = focus_lost_ ? InputEvent::Type::focus_gained : InputEvent::Type::focus_lost;
         focus_lost_ = !focus_lost_;
+        lost_window_now_ = focus_lost_;
         sim_->inject(e);
     }
     if (rng_.chance(minimized_ ? 0.02 : 0.0005)) {
         e.type = minimized_ ? InputEvent::Type::restored : InputEvent::Type::minimized;
         minimized_ = !minimized_;
+        lost_window_now_ |= minimized_;
         sim_->inject(e);
     }
     stats_.most_pointers_down =
@@ -207,8 +332,19 @@ void Soak::check() {
     }
     if (n(Kind::explosion_g_o) > 0 && was.valid && was.in_run) ++stats_.bomb_endings;
     now.paused = n(Kind::sys_pause) > 0;
+    now.mode = st.g_HighScoreShowInsert;
     if (now.paused && !was.paused) ++stats_.pauses;
     for (const std::string& e : sim_->events()) stats_.saves += e == "{\"op\":\"save\"}";
+    // A lost window pauses a run that was going on, with or without its pause button.
+    if (lost_window_now_ && was.valid && was.in_run && !was.paused) {
+        ++stats_.lost_windows_in_runs;
+        if (!now.paused) violation("a lost window left the run going on unattended");
+    }
+    if (saved_this_frame(*sim_)) {
+        // The name entry saves in the frame it is made: the name it took, the run's score.
+        if (was.valid && was.mode == HighScoreMode::new_entry && now.mode != HighScoreMode::new_entry) saved_entries_.emplace_back(st.g_DefaultHSName, st.score);
+        check_file();
+    }
 
     if (was.valid && now.controller != 0 && now.controller == was.controller) {
         if (st.score < was.score)
@@ -238,6 +374,42 @@ void Soak::check() {
         violation("the field went from " + std::to_string(was.field) + " to " + std::to_string(now.field) +
                   " entities");
     *seen_ = std::move(now);
+}
+
+// Progress: a stopped field leads on within a bounded number of frames of presses on whatever is
+// there to press. The field's signature is its scene and the kinds of button it offers; a run
+// going on, a countdown, an ending or a scene change on its way are not stopped.
+void Soak::check_progress() {
+    Game& g = sim_->game();
+    bool director = false, moving = false;
+    std::set<Kind> pressable;
+    for (Entity* e : g.all()) {
+        const Kind k = e->kind();
+        if (k == Kind::controller) director = true;
+        if (k == Kind::counter_controller || k == Kind::game_over || k == Kind::explosion_g_o || k == Kind::fade_out)
+            moving = true;
+        if (e->active() && std::find(button_kinds.begin(), button_kinds.end(), k) != button_kinds.end())
+            pressable.insert(k);
+    }
+    const bool stopped = director && !moving && g.per().start == 0 && !g.scene_change_pending();
+    if (!stopped) {
+        stopped_ = false;
+        return;
+    }
+    // Appended, not `" " + ...`: GCC 12 warns falsely about that form.
+    std::string signature = g.scene_name();
+    for (Kind k : pressable) signature.append(" ").append(name_of(k));
+    if (!stopped_ || signature != stopped_signature_) {
+        if (!stopped_) ++stats_.stopped_fields;
+        stopped_ = true;
+        stopped_signature_ = signature;
+        stopped_since_ = stats_.frames;
+        return;
+    }
+    if (stats_.frames - stopped_since_ >= progress_frames) {
+        violation("a stopped field led nowhere for " + std::to_string(progress_frames) + " frames (" + signature + ")");
+        stopped_since_ = stats_.frames;
+    }
 }
 
 std::uint64_t peak_rss_kib() {

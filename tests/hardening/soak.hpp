@@ -32,12 +32,17 @@ private:
 
 struct SoakStats {
     std::uint64_t frames = 0;
+    int relaunches = 0, faulty_launches = 0, other_saves = 0, lost_windows_in_runs = 0, stopped_fields = 0;
     std::uint64_t violations = 0;
     std::vector<std::string> first_violations;  // the first few, with their frame
     std::set<std::string> scenes;
     int runs = 0, saves = 0, answers = 0, pauses = 0, bomb_endings = 0, taps = 0, button_presses = 0;
     int most_pointers_down = 0;
 };
+
+// A file system whose reads of the settings file fail now and then at launch: a passing error
+// once or twice, or one that lasts through every retry.
+class LaunchReadFaults;
 
 class Soak {
 public:
@@ -49,11 +54,39 @@ public:
     const SoakStats& stats() const { return stats_; }
     Simulation& sim() { return *sim_; }
 
+    // A stopped field (a run's field with no run going on or counting down, nothing ending it and
+    // no scene change on its way) must lead on within this many frames of input that presses
+    // whatever is pressable: a run going on, another scene, or another set of buttons.
+    static constexpr std::uint64_t progress_frames = 900;
+    // Every so many frames the game is closed and launched again over the same save area, now
+    // and then with read errors at launch.
+    static constexpr std::uint64_t relaunch_every = 12'000;
+
 private:
     struct Seen;
+    void launch(bool with_read_faults);
     void drive();
     void check();
+    void check_progress();
+    void check_file();
+    void other_copy_saves();
     void violation(const std::string& what);
+
+    std::filesystem::path save_dir_;
+    Os os_;
+    std::unique_ptr<LaunchReadFaults> read_faults_;
+    // A second copy of the game over the same save area, making entries of its own between the
+    // soak's loads and saves.
+    std::unique_ptr<Simulation> other_;
+    int other_entries_ = 0;
+    // Every entry that reached the file through a save, by either copy: none may be lost while
+    // it ranks above the table's last value.
+    std::vector<std::pair<std::string, std::int64_t>> saved_entries_;
+    bool stopped_ = false;
+    std::string stopped_signature_;
+    std::uint64_t stopped_since_ = 0;
+    int enter_in_pause_ = -1;  // frames until a lost window after an Enter resume
+    bool lost_window_now_ = false;
 
     SoakRandom rng_;
     std::unique_ptr<Simulation> sim_;

@@ -15,7 +15,10 @@ std::string summary(const SoakStats& s) {
            " saves, " + std::to_string(s.answers) + " dialog answers, " + std::to_string(s.pauses) + " pauses, " +
            std::to_string(s.bomb_endings) + " bomb endings, " + std::to_string(s.taps) + " taps, " +
            std::to_string(s.button_presses) + " button presses, up to " + std::to_string(s.most_pointers_down) +
-           " pointers down; scenes:" + scenes;
+           " pointers down, " + std::to_string(s.stopped_fields) + " stopped fields, " +
+           std::to_string(s.lost_windows_in_runs) + " lost windows in runs, " + std::to_string(s.relaunches) +
+           " launches (" + std::to_string(s.faulty_launches) + " with read errors), " + std::to_string(s.other_saves) +
+           " saves by a second copy; scenes:" + scenes;
 }
 
 void expect_clean(const SoakStats& s) {
@@ -42,6 +45,9 @@ TEST_F(SoakTest, FiftyThousandFramesOfRandomInputKeepEveryInvariant) {
         EXPECT_GE(s.pauses, 1);
         EXPECT_GE(s.answers, 1);
         EXPECT_GE(s.most_pointers_down, 5);
+        EXPECT_GE(s.lost_windows_in_runs, 1);
+        EXPECT_GE(s.faulty_launches, 1);
+        EXPECT_GE(s.other_saves, 1);
     }
 }
 

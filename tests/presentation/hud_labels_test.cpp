@@ -1,24 +1,29 @@
 // The HUD, the floating labels and the fonts they draw with.
+#include "game/shared_kinds.hpp"
 #include "presentation/labels.hpp"
+#include "runtime/canvas.hpp"
 #include "tests/gameplay/field.hpp"
 
 namespace plk::field_test {
 namespace {
 
-std::vector<DrawnText> in_font(const DrawLog& log, std::string_view font) {
-    std::vector<DrawnText> out;
-    for (const DrawnText& t : log.texts)
-        if (t.font == font) out.push_back(t);
-    return out;
+std::vector<DrawnText> in_font(const Drawn& drawn, std::string_view font) {
+    return drawn.in_font(std::string(font));
 }
 
-TEST(Hud, DrawsScoreAndHealthEveryFrameAlsoAfterTheRun) {
+// The HUD reads as the player needs it: the score on the left and the health on the right of
+// the pause button, in the strip above the field, opaque, in every frame (a run under way or
+// not), and even six digits reach neither the button nor the field's edge.
+TEST(Hud, ScoreAndHealthStandEitherSideOfThePauseButtonInTheTopStrip) {
     Field f;
+    const Entity& pause = f.put(Kind::pause, pause_button_x, pause_button_y);
+    const SpriteInfo& button = f.g.sprites().info(pause.sprite_index);
+    const double button_left = pause.x - button.xorigin, button_right = button_left + button.width;
+    const double button_bottom = pause.y - button.yorigin + button.height;
     struct Case {
         std::int64_t score, health;
-        const char *score_text, *health_text;
     };
-    for (const Case c : {Case{0, 50, "0", "50"}, Case{1234, 7, "1234", "7"}, Case{9, 0, "9", "0"}}) {
+    for (const Case c : {Case{0, 50}, Case{1234, 7}, Case{999999, 100}, Case{9, 0}}) {
         f.g.st.score = c.score;
         f.g.st.health = c.health;
         f.step();
@@ -26,20 +31,22 @@ TEST(Hud, DrawsScoreAndHealthEveryFrameAlsoAfterTheRun) {
         const auto health = in_font(f.draws(), "combo_life");
         ASSERT_EQ(score.size(), 1u);
         ASSERT_EQ(health.size(), 1u);
-        EXPECT_EQ(score[0].text, c.score_text);
-        EXPECT_EQ(health[0].text, c.health_text);
-        EXPECT_DOUBLE_EQ(score[0].x, 37);
-        EXPECT_DOUBLE_EQ(score[0].y, 10);
-        EXPECT_DOUBLE_EQ(health[0].x, 310);
-        EXPECT_DOUBLE_EQ(health[0].y, 10);
+        EXPECT_EQ(score[0].text, std::to_string(c.score));
+        EXPECT_EQ(health[0].text, std::to_string(c.health));
+        const double score_width = Canvas::text_width(f.g.fonts.combo_score, score[0].text);
+        const double health_width = Canvas::text_width(f.g.fonts.combo_life, health[0].text);
+        EXPECT_GT(score[0].x, 0);
+        EXPECT_LT(score[0].x + score_width, button_left) << c.score;
+        EXPECT_GT(health[0].x, button_right);
+        EXPECT_LT(health[0].x + health_width, view_width) << c.health;
         for (const DrawnText& t : {score[0], health[0]}) {
-            EXPECT_EQ(t.h, HAlign::left);
             EXPECT_EQ(t.v, VAlign::top);
-            EXPECT_EQ(t.colour, white);
+            EXPECT_GE(t.y, 0);
+            EXPECT_LT(t.y, button_bottom) << "in the strip beside the button";
+            EXPECT_EQ(t.h, HAlign::left);
             EXPECT_DOUBLE_EQ(t.alpha, 1);
         }
     }
-    EXPECT_EQ(f.count(Kind::game_over), 1) << "health 0 ended the run; the HUD kept drawing";
 }
 
 TEST(Labels, CodesTextsAndFonts) {

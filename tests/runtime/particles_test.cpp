@@ -10,30 +10,12 @@
 #include <vector>
 
 #include "runtime/canvas.hpp"
+#include "runtime/headless/recording_canvas.hpp"
 #include "runtime/particles.hpp"
 #include "runtime/random.hpp"
 
 namespace plk {
 namespace {
-
-struct Dot {
-    double x, y, scale, angle;
-};
-
-class DotCanvas : public Canvas {
-public:
-    std::vector<Dot> dots;
-    void draw_sprite(Sprite, int, double x, double y, double xs, double, double angle, Color, double) override {
-        dots.push_back({x, y, xs, angle});
-    }
-    void fill_rect(double, double, double, double, Color, double) override {}
-    SurfaceId surface_create(int, int) override { return no_surface; }
-    bool surface_exists(SurfaceId) const override { return false; }
-    void surface_free(SurfaceId) override {}
-    void surface_copy_frame(SurfaceId) override {}
-    void draw_surface_opaque(SurfaceId, double, double) override {}
-    void lose_surfaces() override {}
-};
 
 // The motion written out plainly, one particle at a time.
 struct Reference {
@@ -101,7 +83,7 @@ TEST_P(ParticleMotion, EveryDrawnParticleFollowsTheClosedForm) {
     for (int frame = 0; frame < 120 && system.live() > 0; ++frame) {
         system.update();
         for (Reference& r : refs) r.update(t);
-        DotCanvas canvas;
+        RecordingCanvas canvas(nullptr, true);
         system.draw(canvas);
         std::vector<const Reference*> visible;
         for (const Reference& r : refs)
@@ -113,14 +95,14 @@ TEST_P(ParticleMotion, EveryDrawnParticleFollowsTheClosedForm) {
             for (const Particle& p : system.particles()) lives |= p.phase == r->phase;
             if (lives) alive.push_back(r);
         }
-        ASSERT_EQ(canvas.dots.size(), alive.size()) << "frame " << frame;
+        ASSERT_EQ(canvas.draws().size(), alive.size()) << "frame " << frame;
         for (std::size_t i = 0; i < alive.size(); ++i) {
-            EXPECT_NEAR(canvas.dots[i].x, alive[i]->x, 1e-9) << "frame " << frame << " particle " << i;
-            EXPECT_NEAR(canvas.dots[i].y, alive[i]->y, 1e-9) << "frame " << frame << " particle " << i;
-            EXPECT_NEAR(canvas.dots[i].angle, alive[i]->drawn_angle(t), 1e-9) << "frame " << frame;
-            EXPECT_DOUBLE_EQ(canvas.dots[i].scale, alive[i]->size);
+            EXPECT_NEAR(canvas.draws()[i].x, alive[i]->x, 1e-9) << "frame " << frame << " particle " << i;
+            EXPECT_NEAR(canvas.draws()[i].y, alive[i]->y, 1e-9) << "frame " << frame << " particle " << i;
+            EXPECT_NEAR(canvas.draws()[i].angle, alive[i]->drawn_angle(t), 1e-9) << "frame " << frame;
+            EXPECT_DOUBLE_EQ(canvas.draws()[i].xscale, alive[i]->size);
         }
-        if (!canvas.dots.empty()) ++frames_with_dots;
+        if (!canvas.draws().empty()) ++frames_with_dots;
     }
     EXPECT_GT(frames_with_dots, 10);
 }
@@ -137,10 +119,10 @@ TEST(ParticleLife, ShrunkAwayParticlesAreNotDrawnButHoldTheSystemUntilTheirLifeE
     system.burst(100, 100, 15, random);
     for (int frame = 1; frame <= 40; ++frame) {
         system.update();
-        DotCanvas canvas;
+        RecordingCanvas canvas(nullptr, true);
         system.draw(canvas);
         // 1 - 15 * 0.07 is below 0: from the 15th update on nothing is drawn.
-        EXPECT_EQ(canvas.dots.size(), frame < 15 ? 15u : 0u) << "frame " << frame;
+        EXPECT_EQ(canvas.draws().size(), frame < 15 ? 15u : 0u) << "frame " << frame;
         EXPECT_EQ(system.live(), frame < 40 ? 15u : 0u) << "frame " << frame;
     }
     // A second burst into the same system is drawn again.
@@ -148,9 +130,9 @@ TEST(ParticleLife, ShrunkAwayParticlesAreNotDrawnButHoldTheSystemUntilTheirLifeE
     again.burst(0, 0, 3, random);
     for (int i = 0; i < 20; ++i) again.update();
     again.burst(0, 0, 2, random);
-    DotCanvas canvas;
+    RecordingCanvas canvas(nullptr, true);
     again.draw(canvas);
-    EXPECT_EQ(canvas.dots.size(), 2u);
+    EXPECT_EQ(canvas.draws().size(), 2u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "runtime/settings_store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/relay_file_ops.hpp"
 #include "tests/scratch_files.hpp"
 
 namespace plk {
@@ -239,16 +242,18 @@ TEST_F(SettingsStore, MissingDirectoryIsCreatedAndAnImpossibleOneIsAFailedSave) 
 enum class Step { open, write, sync, close, rename, sync_dir };
 
 // Real file operations, with one chosen step failing once or on every call.
-class FaultyOps final : public FileOps {
+class FaultyOps final : public test::RelayFileOps {
 public:
     std::optional<Step> fail;
     bool forever = false;
     std::vector<Step> calls;
     std::vector<fs::path> opened, removed;
 
-    bool open_for_write(const fs::path& p, int& h) override {
-        opened.push_back(p);
-        return !hit(Step::open) && real().open_for_write(p, h);
+    bool create_temp(const fs::path& target, fs::path& temp, int& h) override {
+        if (hit(Step::open)) return false;
+        const bool ok = real().create_temp(target, temp, h);
+        opened.push_back(temp);
+        return ok;
     }
     bool write(int h, std::string_view bytes) override {
         if (hit(Step::write)) {  // a short write that then fails, leaving a torn temp file
@@ -270,7 +275,6 @@ public:
     }
 
 private:
-    static FileOps& real() { return posix_file_ops(); }
     bool hit(Step s) {
         calls.push_back(s);
         if (fail != s || used_) return false;
@@ -344,17 +348,24 @@ TEST_F(SettingsStore, AFailedStepLeavesOneWholeFileAndNoTempFile) {
     }
 }
 
-TEST_F(SettingsStore, AStaleTempFileFromACrashIsIgnoredAndReplaced) {
+// A save writes a temp file of its own: whatever stands beside the file, a crash's leftover or
+// another copy's save under way, is neither read, nor written, nor renamed into place.
+TEST_F(SettingsStore, AnotherTempFileBesideTheFileIsLeftAlone) {
     spit(file, old_table);
-    fs::path temp = file;
-    temp += ".tmp";
-    spit(temp, "[hscore]\nname10=TORN");  // what a crash mid-write leaves behind
-    EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "OLD");
-    bool ok = false;
-    save_new(file, posix_file_ops(), ok);
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
-    EXPECT_TRUE(strays().empty());
+    for (const char* name : {".tmp", ".tmp-1-1"}) {
+        fs::path temp = file;
+        temp += name;
+        spit(temp, "[hscore]\nname10=TORN");
+        EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "OLD");
+        bool ok = false;
+        save_new(file, posix_file_ops(), ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
+        EXPECT_EQ(slurp(temp), "[hscore]\nname10=TORN");
+        fs::remove(temp);
+        EXPECT_TRUE(strays().empty());
+        spit(file, old_table);
+    }
 }
 
 // A value whose line the reader would drop must not be written as if it were saved: the save
@@ -384,21 +395,41 @@ TEST_F(SettingsStore, AValueTooLongToReadBackFailsTheSaveAndKeepsTheOldFile) {
     }
 }
 
-// Whatever lies in the temp file's place, a save writes only its own new file.
+// A save killed half-way leaves its temp file behind; the next save clears it away once its
+// process is gone, and only then.
+TEST_F(SettingsStore, ATempFileOfAProcessThatIsGoneIsClearedByTheNextSave) {
+    spit(file, old_table);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path dead = fs::path(file) += ".tmp-" + std::to_string(child) + "-1";
+    const fs::path alive = fs::path(file) += ".tmp-" + std::to_string(::getppid()) + "-1";
+    spit(dead, "[hscore]\nname10=TORN");
+    spit(alive, "[hscore]\nname10=BUSY");
+    bool ok = false;
+    save_new(file, posix_file_ops(), ok);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(slurp(alive), "[hscore]\nname10=BUSY");
+}
+
+// Whatever lies in a temp file's place, a save writes only a new file of its own: links at the
+// names this process would take first are passed over, not followed.
 TEST_F(SettingsStore, ALinkInTheTempFilesPlaceIsNotWrittenThrough) {
     spit(file, old_table);
     const fs::path victim = dir / "victim";
     spit(victim, "untouched");
-    fs::path temp = file;
-    temp += ".tmp";
-    fs::create_symlink(victim, temp);
+    std::vector<fs::path> links{fs::path(file) += ".tmp"};
+    for (int n = 1; n <= 20; ++n) links.push_back(fs::path(file) += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+    for (const fs::path& link : links) fs::create_symlink(victim, link);
     bool ok = false;
     save_new(file, posix_file_ops(), ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(slurp(victim), "untouched");
     EXPECT_FALSE(fs::is_symlink(file));
     EXPECT_EQ(SettingsFile(file).read_string("hscore", "name10", ""), "NEW");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link;
 }
 
 // --- damaged and hostile files -------------------------------------------------------------

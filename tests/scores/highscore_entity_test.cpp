@@ -13,16 +13,15 @@ std::vector<TextDraw> font1_texts(Simulation& s) {
     return out;
 }
 
-int count_events(const Simulation& s, std::string_view needle) {
-    return static_cast<int>(std::count_if(s.events().begin(), s.events().end(),
-                                          [&](const std::string& e) { return e.find(needle) != std::string::npos; }));
+int count_events(const Simulation& s, std::string_view op, FieldValues fields = {}) {
+    return plk::count_events(s.events(), op, fields);
 }
 
 class HighScoreEntity : public ScoresTest {
 protected:
     // The hand-over after a run: the mode and the score set, then the entity made.
     HighScore* hand_over(int mode, std::int64_t score) {
-        st().g_HighScoreShowInsert = mode;
+        st().g_HighScoreShowInsert = static_cast<HighScoreMode>(mode);
         st().score = score;
         game().create(Kind::HighScore, 0, 0);
         return highscore();
@@ -36,8 +35,8 @@ protected:
     }
     // The table screen in mode 0, with one frame of it drawn and its step run.
     HighScore* show_table() {
-        st().g_HighScoreShowInsert = 0;
-        game().goto_scene("hiscore_room");
+        st().g_HighScoreShowInsert = HighScoreMode::show;
+        game().goto_scene(Scene::hiscore_room);
         sim->step();
         EXPECT_EQ(game().scene_name(), "hiscore_room");
         if (highscore() == nullptr) {  // in case the scene does not hold one
@@ -81,21 +80,21 @@ TEST_F(HighScoreEntity, OutcomesByPlatformAndMode) {
         const std::string scene = game().scene_name();
         sim->step();  // a fresh event log
         hand_over(c.mode, 345);
-        EXPECT_EQ(game().per().choose_action, 5);
-        EXPECT_EQ(count_events(*sim, "\"op\":\"post\""), c.post ? 1 : 0);
+        EXPECT_EQ(game().per().choose_action, SceneCode::title);
+        EXPECT_EQ(count_events(*sim, "post"), c.post ? 1 : 0);
         if (c.post) {
-            EXPECT_EQ(count_events(*sim, "{\"op\":\"post\",\"board\":\"" + std::string(c.post) + "\",\"score\":345}"), 1);
+            EXPECT_EQ(count_events(*sim, "post", {{"board", c.post}, {"score", "345"}}), 1);
         }
-        EXPECT_EQ(count_events(*sim, "{\"op\":\"dialog\",\"prompt\":\"Enter your name.\",\"default\":\"None\"}"),
+        EXPECT_EQ(count_events(*sim, "dialog", {{"prompt", "Enter your name."}, {"default", "None"}}),
                   c.dialog ? 1 : 0);
         EXPECT_EQ(highscore() != nullptr, c.stays);
-        EXPECT_EQ(st().g_HighScoreShowInsert, c.mode_after);
+        EXPECT_EQ(static_cast<int>(st().g_HighScoreShowInsert), c.mode_after);
         EXPECT_EQ(game().scene_change_pending(), c.to_title);
 
         sim->step();
         EXPECT_EQ(!font1_texts(*sim).empty(), c.stays && !c.to_title);
         EXPECT_EQ(game().scene_name(), c.to_title ? "room4" : scene);
-        EXPECT_EQ(count_events(*sim, "\"op\":\"post\""), 0) << "posted twice";
+        EXPECT_EQ(count_events(*sim, "post"), 0) << "posted twice";
     }
 }
 
@@ -103,7 +102,7 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     launch_running();
     HighScore* h = hand_over(1, 95);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->status, 0);
+    EXPECT_EQ(h->status, HighScore::Status::idle);
     sim->run(30);  // the dialog stays open as long as the player likes
     ASSERT_EQ(highscore(), h);
 
@@ -121,24 +120,24 @@ TEST_F(HighScoreEntity, WaitsForItsOwnAnswerAndEntersInTheStepAfterIt) {
     sim->inject(other);
     sim->step();
     ASSERT_EQ(highscore(), h);
-    EXPECT_EQ(h->status, 0);
+    EXPECT_EQ(h->status, HighScore::Status::idle);
     EXPECT_NE(st().g_InputName, "INTRUDER");
 
     sim->answer_dialog(true, "ZED");
     sim->step();
     EXPECT_EQ(highscore(), nullptr);
-    EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+    EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_EQ(st().g_InputName, "ZED");
     EXPECT_EQ(st().g_DefaultHSName, "ZED");
-    EXPECT_EQ(count_events(*sim, "{\"op\":\"save\"}"), 1);
+    EXPECT_EQ(count_events(*sim, "save"), 1);
     // 95 goes between 100 and 90; the table is rebuilt from the list and the 10 falls out.
-    EXPECT_EQ(st().highscores.name(2), "ZED");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(2), "ZED");
     EXPECT_EQ(st().g_HighScoreTable[1], (std::array<std::string, 2>{"ZED", "95"}));
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"4TX", "20"}));
 
     // The next dialog of this launch offers the last name.
     hand_over(1, 50);
-    EXPECT_EQ(count_events(*sim, "\"default\":\"ZED\""), 1);
+    EXPECT_EQ(count_events(*sim, "dialog", {{"default", "ZED"}}), 1);
 }
 
 TEST_F(HighScoreEntity, AnswersAndTheSixteenCharacterCut) {
@@ -170,7 +169,7 @@ TEST_F(HighScoreEntity, AnswersAndTheSixteenCharacterCut) {
         launch_running();
         enter(500, c.ok, c.answer);
         EXPECT_EQ(st().g_InputName, c.entered);
-        EXPECT_EQ(st().highscores.name(1), c.entered);
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(1), c.entered);
         EXPECT_EQ(st().g_HighScoreTable[0][0], c.entered);
         EXPECT_EQ(st().g_DefaultHSName, c.entered);
     }
@@ -185,14 +184,28 @@ TEST(NameCut, CutsBetweenCharactersOnly) {
         {"\x80\x80x", 2, "\x80\x80"},  // stray continuation bytes count one each
         {"\xC3", 1, "\xC3"},           // a character cut short by the end of the text
         {"\xC3x", 1, "\xC3"},
+        // A letter keeps its marks: the cut goes before the whole last character instead.
+        {"aaaaaaaaaaaaaaae\xCC\x81", 16, "aaaaaaaaaaaaaaa"},
+        {"aaaaaaaaaaaaaaae\xCC\x81", 17, "aaaaaaaaaaaaaaae\xCC\x81"},
+        {"ae\xCC\x81\xCC\xA3" "b", 3, "a"},                   // two marks on one letter
+        {"a\xE0\xA4\x95\xE0\xA5\x8D", 2, "a"},                // Devanagari with its virama
+        {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 2, "a"},      // a thumb and its skin tone
+        {"a\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2, "a"},      // a flag: two regional letters
+        {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 3,
+         "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},                 // two flags, cut after the first
+        {"a\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", 3, "a"},  // joined by a ZWJ
+        {"ab\xCC\x81", 2, "a"},
+        {"ab\xCC\x81" "c", 3, "ab\xCC\x81"},
+        {"\xCC\x81\xCC\x81\xCC\x81", 2, "\xCC\x81\xCC\x81"},  // marks alone are cut as they come
+        {"x\xFF\xCC\x81", 2, "x\xFF"},                 // a mark after a bad byte marks nothing
     };
-    for (const auto& c : cases) EXPECT_EQ(cut_to_chars(c.text, c.max), c.cut);
+    for (const auto& c : cases) EXPECT_EQ(cut_to_chars(c.text, c.max), c.cut) << testing::PrintToString(c.text);
 }
 
 TEST_F(HighScoreEntity, AScoreEqualToTheTenthIsKept) {
     launch_running();
     enter(10, true, "TIE");
-    EXPECT_EQ(st().highscores.name(10), "TIE");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(10), "TIE");
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"TIE", "10"}));
     launch();
     EXPECT_EQ(st().g_HighScoreTable[9], (std::array<std::string, 2>{"TIE", "10"}));
@@ -225,9 +238,9 @@ TEST_F(HighScoreEntity, EqualScoresKeepTheirStoredOrderThroughEntriesAndRelaunch
         SCOPED_TRACE(testing::Message() << "entry " << entry);
         launch_running();
         const int first = 4 + entry;  // each entry above them moves the three down one place
-        EXPECT_EQ(st().highscores.name(first), "AMY");
-        EXPECT_EQ(st().highscores.name(first + 1), "BEN");
-        EXPECT_EQ(st().highscores.name(first + 2), "CAL");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first), "AMY");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first + 1), "BEN");
+        EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(first + 2), "CAL");
         enter(95, true, "NEW" + std::to_string(entry));
         EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first)][0], "AMY");
         EXPECT_EQ(st().g_HighScoreTable[static_cast<std::size_t>(first) + 1][0], "BEN");
@@ -274,7 +287,7 @@ TEST_F(HighScoreEntity, TheDesktopScreenFadesOutAfterTwentySeconds) {
         launch_running(c.os);
         HighScore* h = show_table();
         ASSERT_NE(h, nullptr);
-        game().per().choose_action = 0;  // as the fade that brought the player here leaves it
+        game().per().choose_action = SceneCode::none;  // as the fade that brought the player here leaves it
         const int frames = 20 * game().scene_speed();
         EXPECT_EQ(h->timer(0), c.fades ? frames : -1);
         sim->run(static_cast<std::uint64_t>(frames - 1));
@@ -290,7 +303,7 @@ TEST_F(HighScoreEntity, TheTimerMakesNoSecondFadeOut) {
     launch_running(Os::macos);
     HighScore* h = show_table();
     ASSERT_NE(h, nullptr);
-    game().per().choose_action = 0;
+    game().per().choose_action = SceneCode::none;
     game().create(Kind::fade_out, 0, 0);
     h->set_timer(0, 1);
     sim->step();

@@ -1,4 +1,5 @@
 #include "runtime/highscore_list.hpp"
+#include "game/highscore_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,25 @@ TEST(HighScoreList, OutOfRangePositionsAndClear) {
     EXPECT_EQ(list.value(10), 0);  // an empty list's bar is 0: every score qualifies
     list.add("A", 5);
     EXPECT_EQ(contents(list), (Entries{{"A", 5}}));
+}
+
+}  // namespace
+}  // namespace plk
+
+namespace plk {
+namespace {
+
+TEST(HighScoreTable, ItsListKeepsTheRowsOrderAmongEqualScoresAndWritesTheSameRowsBack) {
+    HighScoreTable table;
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    const char* scores[] = {"90", "50", "50", "50", "40", "40", "20", "10", "10", "0"};
+    for (std::size_t r = 0; r < table.size(); ++r) table[r] = {names[r], scores[r]};
+    const HighScoreList list = highscore_list(table);
+    ASSERT_EQ(list.size(), 10);
+    for (int p = 1; p <= 10; ++p) EXPECT_EQ(list.name(p), names[p - 1]) << p;
+    HighScoreTable back;
+    set_rows(back, list);
+    EXPECT_EQ(back, table);
 }
 
 }  // namespace

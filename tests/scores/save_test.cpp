@@ -20,7 +20,8 @@ Table default_table() {
 
 std::vector<std::pair<std::string, double>> list_of(const GameState& st) {
     std::vector<std::pair<std::string, double>> out;
-    for (int p = 1; p <= st.highscores.size(); ++p) out.emplace_back(st.highscores.name(p), st.highscores.value(p));
+    const HighScoreList list = highscore_list(st.g_HighScoreTable);
+    for (int p = 1; p <= list.size(); ++p) out.emplace_back(list.name(p), list.value(p));
     return out;
 }
 
@@ -64,7 +65,7 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     launch();
     EXPECT_EQ(st().SAVE_NAME, "Plinkora.ini");
     EXPECT_EQ(st().g_DefaultHSName, "None");
-    EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+    EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
     EXPECT_FALSE(sim->services().double_click_emulation());
     EXPECT_EQ(st().g_HighScoreTable, default_table());
     std::vector<std::pair<std::string, double>> list;
@@ -72,7 +73,8 @@ TEST_F(ScoresTest, FirstLaunchWritesTheDefaultTable) {
     EXPECT_EQ(list_of(st()), list);
     EXPECT_EQ(file_keys(file), expected_keys(default_table(), key(), sim->services().now()));
     EXPECT_EQ(saves(), 2);  // section check first, then the table
-    EXPECT_FALSE(fs::exists(dir / "Plinkora.ini.tmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_TRUE(e.path() == file || e.path() == dir / "Plinkora.ini.lock") << e.path();
 }
 
 TEST_F(ScoresTest, ASecondLaunchOfAnUntouchedFileWritesNothing) {
@@ -177,10 +179,10 @@ TEST_F(ScoresTest, TheTableKeepsTheFileOrderAndTheListSortsIt) {
     SaveHighScore(game());
     launch();
     EXPECT_EQ(st().g_HighScoreTable, shuffled);
-    EXPECT_EQ(st().highscores.name(1), "TOP");
-    EXPECT_EQ(st().highscores.value(1), 500);
-    EXPECT_EQ(st().highscores.name(10), "LOW");
-    EXPECT_EQ(st().highscores.value(10), 5);
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(1), "TOP");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).value(1), 500);
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).name(10), "LOW");
+    EXPECT_EQ(highscore_list(st().g_HighScoreTable).value(10), 5);
 }
 
 TEST_F(ScoresTest, ScoreTextsThatAreNotNumbersCountAsZeroInTheList) {
@@ -242,15 +244,16 @@ TEST_F(ScoresTest, ATruncatedFileKeepsEveryCellThatIsWholeAndResetsTheRest) {
 TEST_F(ScoresTest, AFailedSaveLeavesTheOldTableAndTheGameGoesOn) {
     save_table(launch(), custom_table());
     const std::string before = slurp(file);
-    // Something in the temp file's place that cannot be opened for writing, even by root.
-    fs::create_directory(dir / "Plinkora.ini.tmp");
+    // Something in the save lock's place that cannot be opened for writing, even by root.
+    fs::remove(dir / "Plinkora.ini.lock");
+    fs::create_directory(dir / "Plinkora.ini.lock");
     const int saves_before = saves();
     st().g_HighScoreTable = default_table();
     SaveHighScore(game());
     EXPECT_EQ(saves(), saves_before);
     EXPECT_EQ(slurp(file), before);
     EXPECT_EQ(st().g_HighScoreTable, default_table());  // the game goes on with its table
-    fs::remove(dir / "Plinkora.ini.tmp");
+    fs::remove(dir / "Plinkora.ini.lock");
     launch();
     EXPECT_EQ(st().g_HighScoreTable, custom_table());
     EXPECT_EQ(saves(), 0);

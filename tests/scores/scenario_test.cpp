@@ -29,17 +29,16 @@ RunResult play_run(Simulation& sim, std::int64_t score) {
         sim.step();
         for (const std::string& e : sim.events()) {
             r.events.push_back(e);
-            if (e == "{\"op\":\"scene\",\"to\":\"room4\"}" && !g.exists(Kind::fade_out)) r.direct_to_title = true;
+            if (matches(parse_event(e), "scene", {{"to", "room4"}}) && !g.exists(Kind::fade_out)) r.direct_to_title = true;
         }
         if (r.direct_to_title || g.exists(Kind::restart)) break;
     }
-    r.dialog_open = g.exists(Kind::HighScore) && g.st.g_HighScoreShowInsert == 1;
+    r.dialog_open = g.exists(Kind::HighScore) && g.st.g_HighScoreShowInsert == HighScoreMode::new_entry;
     return r;
 }
 
-int count(const std::vector<std::string>& events, std::string_view needle) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [&](const std::string& e) { return e.find(needle) != std::string::npos; }));
+int count(const std::vector<std::string>& events, std::string_view op, FieldValues fields = {}) {
+    return count_events(events, op, fields);
 }
 
 TEST_F(ScoresTest, RunsEndOnEveryPlatformAsTheOutcomeTableSays) {
@@ -72,30 +71,30 @@ TEST_F(ScoresTest, RunsEndOnEveryPlatformAsTheOutcomeTableSays) {
         config.save_dir = dir;
         sim = std::make_unique<Simulation>(std::move(config));
         const RunResult r = play_run(*sim, c.score);
-        EXPECT_EQ(count(r.events, "\"op\":\"post\""), c.board ? 1 : 0);
+        EXPECT_EQ(count(r.events, "post"), c.board ? 1 : 0);
         if (c.board) {
-            EXPECT_EQ(count(r.events, "\"board\":\"" + std::string(c.board) + "\",\"score\":" + std::to_string(c.score)), 1);
+            EXPECT_EQ(count(r.events, "post", {{"board", c.board}, {"score", std::to_string(c.score)}}), 1);
         }
-        EXPECT_EQ(count(r.events, "\"prompt\":\"Enter your name.\""), c.dialog ? 1 : 0);
+        EXPECT_EQ(count(r.events, "dialog", {{"prompt", "Enter your name."}}), c.dialog ? 1 : 0);
         EXPECT_EQ(r.dialog_open, c.dialog);
         EXPECT_EQ(r.direct_to_title, c.direct_to_title);
         if (c.direct_to_title) {
-            EXPECT_EQ(st().g_HighScoreShowInsert, 2);
+            EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::not_qualified);
             sim->step();
             EXPECT_EQ(game().scene_name(), "room4");
             continue;
         }
         EXPECT_TRUE(game().exists(Kind::restart));  // the game-over screen stays
         if (!c.dialog) {
-            EXPECT_EQ(st().g_HighScoreShowInsert, 0);
+            EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
             EXPECT_FALSE(game().exists(Kind::HighScore));
             continue;
         }
         sim->answer_dialog(true, "RUNNER");
         sim->step();
         EXPECT_FALSE(game().exists(Kind::HighScore));
-        EXPECT_EQ(st().g_HighScoreShowInsert, 0);
-        EXPECT_EQ(count(sim->events(), "\"op\":\"save\""), 1);
+        EXPECT_EQ(st().g_HighScoreShowInsert, HighScoreMode::show);
+        EXPECT_EQ(count(sim->events(), "save"), 1);
 
         // A new launch boots from the file: the entry is there, in its place.
         SimConfig again;
@@ -103,7 +102,7 @@ TEST_F(ScoresTest, RunsEndOnEveryPlatformAsTheOutcomeTableSays) {
         again.save_dir = dir;
         sim = std::make_unique<Simulation>(std::move(again));
         sim->step();  // the boot frame: the file is read and, being intact, not written
-        EXPECT_EQ(count(sim->events(), "\"op\":\"save\""), 0);
+        EXPECT_EQ(count(sim->events(), "save"), 0);
         sim->step();
         EXPECT_EQ(st().g_HighScoreTable[0], (std::array<std::string, 2>{"RUNNER", "250"}));
         EXPECT_EQ(st().g_HighScoreTable[1], (std::array<std::string, 2>{"4TX", "100"}));

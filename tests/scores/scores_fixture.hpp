@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/sim_runner.hpp"
+#include "tests/events.hpp"
 #include "game/persistent.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/highscore.hpp"

@@ -11,45 +11,13 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
+#include "tests/drawn.hpp"
+#include "tests/events.hpp"
 #include "game/persistent.hpp"
 
 namespace plk::flow_testing {
 
-struct SpriteDraw {
-    Sprite sprite;
-    int frame;
-    double x, y, xscale, yscale, angle;
-    Color tint;
-    double alpha;
-};
-
-// Records every draw_sprite call; begin_frame forgets the previous frame's.
-class SpriteLog : public ImageCanvas {
-public:
-    void begin_frame() override { draws.clear(); }
-    void draw_sprite(Sprite s, int frame, double x, double y, double xs, double ys, double angle,
-                     Color tint, double alpha) override {
-        draws.push_back({s, frame, x, y, xs, ys, angle, tint, alpha});
-    }
-    void fill_rect(double, double, double, double, Color, double) override {}
-    SurfaceId surface_create(int, int) override { return ++next; }
-    bool surface_exists(SurfaceId) const override { return true; }
-    void surface_free(SurfaceId) override {}
-    void surface_copy_frame(SurfaceId) override {}
-    void draw_surface_opaque(SurfaceId, double, double) override {}
-    void lose_surfaces() override {}
-    bool save_png(const std::string&) override { return false; }
-
-    std::vector<SpriteDraw> of(Sprite s) const {
-        std::vector<SpriteDraw> out;
-        for (const SpriteDraw& d : draws)
-            if (d.sprite == s) out.push_back(d);
-        return out;
-    }
-
-    std::vector<SpriteDraw> draws;
-    SurfaceId next = 0;
-};
+using SpriteDraw = DrawCall;
 
 inline SimConfig config(Os os = Os::linux, bool signed_in = false) {
     SimConfig c;
@@ -58,10 +26,9 @@ inline SimConfig config(Os os = Os::linux, bool signed_in = false) {
     return c;
 }
 
-inline bool any_event(Simulation& sim, std::string_view part) {
-    const auto& ev = sim.events();
-    return std::any_of(ev.begin(), ev.end(),
-                       [&](const std::string& e) { return e.find(part) != std::string::npos; });
+// Whether an event `op` with the listed field values reached the platform in the last frame.
+inline bool any_event(const Simulation& sim, std::string_view op, FieldValues fields = {}) {
+    return count_events(sim.events(), op, fields) > 0;
 }
 
 // Runs the launch until the title scene is shown, its fade-out has finished and the menu's

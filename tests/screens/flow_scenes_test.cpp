@@ -41,7 +41,7 @@ TEST(FlowLaunch, BootSplashAndTitleArriveOnTheirFrames) {
     const auto cover = first_frame(sim, [&] { return g.exists(Kind::fade_in); });
     ASSERT_TRUE(cover);
     EXPECT_EQ(*cover, splash_start + splash_frames);
-    EXPECT_EQ(g.per().choose_action, scene_code::title);
+    EXPECT_EQ(g.per().choose_action, SceneCode::title);
     EXPECT_NEAR(g.first(Kind::fade_in)->image_alpha, 0.03, 1e-12);  // first end step done
 
     const auto title = first_frame(sim, [&] { return g.scene_name() == "room4"; });
@@ -53,10 +53,10 @@ TEST(FlowLaunch, BootSplashAndTitleArriveOnTheirFrames) {
     EXPECT_FALSE(g.exists(Kind::publisher));
     sim.run(9);
     EXPECT_TRUE(g.exists(Kind::fade_out));
-    EXPECT_EQ(g.per().choose_action, scene_code::title);
+    EXPECT_EQ(g.per().choose_action, SceneCode::title);
     sim.step();
     EXPECT_FALSE(g.exists(Kind::fade_out));
-    EXPECT_EQ(g.per().choose_action, scene_code::none);
+    EXPECT_EQ(g.per().choose_action, SceneCode::none);
 }
 
 TEST(FlowLaunch, SplashEndAsksForAnInterstitialAndTitleStartLoadsOne) {
@@ -65,14 +65,14 @@ TEST(FlowLaunch, SplashEndAsksForAnInterstitialAndTitleStartLoadsOne) {
     bool shown = false;
     while (g.scene_name() != "room4" && g.frame() < 400) {
         sim.step();
-        if (any_event(sim, "\"ads_show\"")) {
+        if (any_event(sim, "ads_show")) {
             shown = true;
             EXPECT_EQ(g.scene_name(), "splash_room");
-            EXPECT_FALSE(any_event(sim, "\"ads_load\""));
+            EXPECT_FALSE(any_event(sim, "ads_load"));
         }
     }
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(any_event(sim, "\"ads_load\""));
+    EXPECT_TRUE(any_event(sim, "ads_load"));
     EXPECT_EQ(g.per().bubbles, 1);
 }
 
@@ -106,7 +106,7 @@ TEST_P(SplashPressTest, CoverStartsWhereThePressRuleSays) {
     ASSERT_TRUE(title);
     // The title starts when the first cover completes, whatever came after it.
     EXPECT_EQ(*title, c.covers.front() + 34);
-    EXPECT_EQ(g.per().choose_action, scene_code::title);
+    EXPECT_EQ(g.per().choose_action, SceneCode::title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Splash, SplashPressTest,
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Splash, SplashPressTest,
 // From the uncovered title: a request with a code, run until the change. Every completed cover
 // zeroes the score, whatever the code.
 struct CodeCase {
-    int code;
+    int code;  // the rules' number, some of them naming no scene
     const char* scene;  // the scene after the change
     bool changes;       // a scene change is performed (a restart counts)
 };
@@ -130,7 +130,7 @@ TEST_P(SceneCodeTest, CoverCompletesOnItsEleventhEndStepAndZeroesTheScore) {
     Game& g = sim.game();
     to_title(sim);
     g.st.score = 77;
-    request_scene(g, c.code);
+    request_scene(g, static_cast<SceneCode>(c.code));
     sim.run(10);
     EXPECT_EQ(g.st.score, 77);
     EXPECT_TRUE(g.exists(Kind::fade_in));
@@ -141,12 +141,12 @@ TEST_P(SceneCodeTest, CoverCompletesOnItsEleventhEndStepAndZeroesTheScore) {
     ASSERT_TRUE(g.exists(Kind::fade_out));
     sim.step();
     EXPECT_EQ(g.scene_name(), c.scene);
-    EXPECT_EQ(any_event(sim, "\"op\":\"scene\""), c.changes);
+    EXPECT_EQ(any_event(sim, "scene"), c.changes);
     sim.run(9);
     EXPECT_TRUE(g.exists(Kind::fade_out));
     sim.step();  // the uncover's 11th end step
     EXPECT_FALSE(g.exists(Kind::fade_out));
-    EXPECT_EQ(g.per().choose_action, scene_code::none);
+    EXPECT_EQ(g.per().choose_action, SceneCode::none);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SceneCodeTest,
@@ -161,20 +161,20 @@ TEST(FlowCover, ChoiceIsReadWhenTheFirstCoverCompletes) {
     Simulation sim(config());
     Game& g = sim.game();
     to_title(sim);
-    request_scene(g, scene_code::tutorial);
+    request_scene(g, SceneCode::tutorial);
     sim.run(3);
-    request_scene(g, scene_code::info);  // overwrites the pending code
+    request_scene(g, SceneCode::info);  // overwrites the pending code
     sim.run(7);
     EXPECT_EQ(g.count(Kind::fade_in), 2);
     sim.step();  // the first cover's 11th end step
-    EXPECT_EQ(g.per().choose_action, scene_code::info);
+    EXPECT_EQ(g.per().choose_action, SceneCode::info);
     sim.step();
     EXPECT_EQ(g.scene_name(), "info_room");
     // The later cover went with the old scene; one uncover, then nothing pending.
     EXPECT_FALSE(g.exists(Kind::fade_in));
     sim.run(11);
     EXPECT_FALSE(g.exists(Kind::fade_out));
-    EXPECT_EQ(g.per().choose_action, scene_code::none);
+    EXPECT_EQ(g.per().choose_action, SceneCode::none);
     EXPECT_EQ(g.scene_name(), "info_room");
 }
 
@@ -189,7 +189,7 @@ TEST(FlowCover, TwoMenuButtonsPressedApartGoWhereTheLaterOneAsked) {
     EXPECT_EQ(g.count(Kind::fade_in), 1);
     sim.step();                               // frame 13
     EXPECT_EQ(g.count(Kind::fade_in), 2);
-    EXPECT_EQ(g.per().choose_action, scene_code::info);
+    EXPECT_EQ(g.per().choose_action, SceneCode::info);
     sim.run(7);                               // frame 20: the first cover completes
     EXPECT_EQ(g.scene_name(), "room4");
     sim.step();
@@ -201,7 +201,7 @@ TEST(FlowCover, UncoverEndClearsTheNewBestMark) {
     Game& g = sim.game();
     to_title(sim);
     g.per().newscore = 1;
-    request_scene(g, scene_code::hiscore);
+    request_scene(g, SceneCode::hiscore);
     sim.run(12);
     EXPECT_EQ(g.scene_name(), "hiscore_room");
     EXPECT_EQ(g.per().newscore, 1);  // lasts until the uncover ends
@@ -217,7 +217,7 @@ TEST(FlowCover, DirectChangeKeepsTheScore) {
     g.st.score = 77;
     g.goto_scene("room4");
     sim.step();
-    EXPECT_TRUE(any_event(sim, "\"to\":\"room4\""));
+    EXPECT_TRUE(any_event(sim, "scene", {{"to", "room4"}}));
     sim.step();
     EXPECT_EQ(g.st.score, 77);
     EXPECT_FALSE(g.exists(Kind::fade_in));
@@ -255,8 +255,8 @@ TEST(FlowStart, PlaySceneStartsItsOwnCountdownAndClearsAStaleMark) {
     g.goto_scene("room5");
     sim.step();
     ASSERT_EQ(g.scene_name(), "room5");
-    EXPECT_TRUE(any_event(sim, "\"ads_load\""));
-    EXPECT_TRUE(any_event(sim, "\"sound_gain\",\"sound\":\"runner_2\",\"gain\":1"));
+    EXPECT_TRUE(any_event(sim, "ads_load"));
+    EXPECT_TRUE(any_event(sim, "sound_gain", {{"sound", "runner_2"}, {"gain", "1"}}));
     EXPECT_EQ(g.per().bubbles, 0);
     EXPECT_EQ(g.per().newscore, 0);
     ASSERT_EQ(g.count(Kind::counter_controller), 1);
@@ -274,7 +274,7 @@ TEST(FlowStart, SoundOffLeavesTheMusicGainAlone) {
         g.goto_scene(scene);
         sim.step();
         EXPECT_EQ(g.scene_name(), scene);
-        EXPECT_FALSE(any_event(sim, "\"sound_gain\"")) << scene;
+        EXPECT_FALSE(any_event(sim, "sound_gain")) << scene;
     }
 }
 

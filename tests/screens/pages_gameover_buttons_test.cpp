@@ -12,7 +12,7 @@ struct ButtonCase {
     Kind kind;
     double created_scale;  // what it shows in its first frame
     double size;
-    int code;
+    int code;  // the rules' number
     const char* scene;
     bool fades_in_step;  // a cover made in the step phase already covers in the same frame
 };
@@ -27,7 +27,7 @@ TEST_P(GameOverButtonPress, TakesOnePressFadesAndLeadsToItsScene) {
     p.bubbles = 0;
     p.start = 1;
     p.play = 1;
-    t.game().st.g_HighScoreShowInsert = 1;
+    t.game().st.g_HighScoreShowInsert = HighScoreMode::new_entry;
     t.game().audio().set_sound_gain(Sound::runner_2, 0.3);
     t.game().audio().set_sound_gain(Sound::snd_bomb, 0.3);
 
@@ -44,7 +44,7 @@ TEST_P(GameOverButtonPress, TakesOnePressFadesAndLeadsToItsScene) {
     EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
     switch (c.kind) {
         case Kind::restart: EXPECT_EQ(p.bubbles, 1); break;
-        case Kind::hi_score_mini_button: EXPECT_EQ(t.game().st.g_HighScoreShowInsert, 0); break;
+        case Kind::hi_score_mini_button: EXPECT_EQ(t.game().st.g_HighScoreShowInsert, HighScoreMode::show); break;
         case Kind::main_button:
             EXPECT_EQ(p.start, 0);
             EXPECT_EQ(p.play, 0);
@@ -61,7 +61,7 @@ TEST_P(GameOverButtonPress, TakesOnePressFadesAndLeadsToItsScene) {
         ++frames;
     }
     EXPECT_EQ(frames, 10);
-    EXPECT_EQ(p.choose_action, c.code);
+    EXPECT_EQ(static_cast<int>(p.choose_action), c.code);
     EXPECT_EQ(t.game().count(c.kind), 0);
     EXPECT_DOUBLE_EQ(t.game().first(Kind::fade_in)->image_alpha, c.fades_in_step ? 0.1 : 0.0);
     // Only the restart button brings a sound back to full, and that is the music.
@@ -135,7 +135,7 @@ TEST_F(NameDialogOpen, PressesOnTheThreeButtonsAreDroppedNotRemembered) {
         EXPECT_EQ(button(pl.kind)->image_frame(), 0);
         EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 0);
     }
-    EXPECT_EQ(t.game().st.g_HighScoreShowInsert, 1);
+    EXPECT_EQ(t.game().st.g_HighScoreShowInsert, HighScoreMode::new_entry);
 
     t.sim.answer_dialog(true, "ACE");
     ASSERT_TRUE(t.sim.run_until([&] { return !t.game().exists(Kind::HighScore); }, 10));
@@ -181,12 +181,12 @@ TEST_P(TwoRequestsDuringOneFade, GoToTheCodePendingAtTheFirstFadeOut) {
     t.tap(360, 430);
     EXPECT_EQ(a.touch, 1);
     EXPECT_EQ(b.touch, 1);
-    int code_at_first_fade_out = -1;
-    for (int i = 0; i < 60 && code_at_first_fade_out < 0; ++i) {
+    std::optional<SceneCode> code_at_first_fade_out;
+    for (int i = 0; i < 60 && !code_at_first_fade_out; ++i) {
         t.sim.step();
         if (t.game().exists(Kind::fade_out)) code_at_first_fade_out = t.per().choose_action;
     }
-    EXPECT_EQ(code_at_first_fade_out, gameover_button_rule(c.second).scene_code);
+    EXPECT_EQ(code_at_first_fade_out, std::optional(gameover_button_rule(c.second).scene_code));
     EXPECT_GT(t.run_until_scene(c.scene, 5), 0);
 }
 

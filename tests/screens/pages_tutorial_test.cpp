@@ -30,7 +30,7 @@ const std::vector<std::vector<Line>> expected_pages = {
     {{44, 609, "THE ICON OFFER YOU"}, {44, 647, "TO LOGIN AND UPLOAD"}, {44, 685, "YOUR BEST SCORE!"}},
 };
 
-void expect_page_drawn(const DrawLog& log, std::size_t page) {
+void expect_page_drawn(const Drawn& log, std::size_t page) {
     const std::vector<Draw> texts = log.texts();
     const std::vector<Line>& lines = expected_pages[page];
     ASSERT_EQ(texts.size(), lines.size()) << "page " << page;
@@ -58,11 +58,11 @@ protected:
 
 TEST_F(TutorialPages, EightPressesShowPageEightANinthDrawsNoText) {
     EXPECT_EQ(display().tutorial_font, &t.game().fonts.tutorial_font);
-    expect_page_drawn(*t.log, 0);
+    expect_page_drawn(t.log, 0);
     for (std::size_t page = 1; page <= 8; ++page) {
         t.tap(forward_x, forward_y);
         EXPECT_EQ(display().page(), static_cast<int>(page));
-        expect_page_drawn(*t.log, page);
+        expect_page_drawn(t.log, page);
         EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
         EXPECT_EQ(forward().image_frame(), 1);
         EXPECT_DOUBLE_EQ(forward().xscale, 0.4);  // the growth starts over at every press
@@ -71,18 +71,18 @@ TEST_F(TutorialPages, EightPressesShowPageEightANinthDrawsNoText) {
     for (int page = 9; page <= 11; ++page) {
         t.tap(forward_x, forward_y);
         EXPECT_EQ(display().page(), page);
-        EXPECT_TRUE(t.log->texts().empty());
+        EXPECT_TRUE(t.log.texts().empty());
         EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
         // The last illustration stays.
-        const int i = t.log->index_of(Sprite::spr_tutorial);
+        const int i = t.log.index_of(Sprite::spr_tutorial);
         ASSERT_GE(i, 0);
-        EXPECT_EQ(t.log->draws[static_cast<std::size_t>(i)].frame, 8);
+        EXPECT_EQ(t.log.draws()[static_cast<std::size_t>(i)].frame, 8);
     }
 }
 
 TEST_F(TutorialPages, PageIsDrawnWithADropShadowAboveTheText) {
     std::vector<Draw> page;
-    for (const Draw& d : t.log->draws)
+    for (const Draw& d : t.log.draws())
         if (d.op == Draw::Op::sprite && d.sprite == Sprite::spr_tutorial) page.push_back(d);
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(page[0].colour, black);
@@ -115,7 +115,7 @@ TEST(TutorialForward, EveryVisitStartsAtPageZero) {
     t.sim.step();
     t.sim.step();
     EXPECT_EQ(t.first<Tutorial>(Kind::tutorial)->page(), 0);
-    expect_page_drawn(*t.log, 0);
+    expect_page_drawn(t.log, 0);
 }
 
 }  // namespace

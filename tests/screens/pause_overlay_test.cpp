@@ -1,5 +1,6 @@
 // The pause: what the opening press reaches, the overlay and its still, the three ways out,
 // sound on the overlay, the countdown held by a pause, and pausing when the window goes away.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@ InputEvent platform_event(InputEvent::Type type) {
     return e;
 }
 
+InputEvent key_event(Key k) {
+    InputEvent e = platform_event(InputEvent::Type::key);
+    e.key = k;
+    return e;
+}
+
+// The other ways than the button to open a pause: the window lost, and the pausing keys.
+const std::vector<InputEvent> pause_events{platform_event(InputEvent::Type::focus_lost), key_event(Key::escape),
+                                           key_event(Key::space), key_event(Key::p)};
+
 class Pause : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,10 +55,10 @@ protected:
     // Where the still is drawn this frame: over the scene's own background only, under every
     // entity's drawing; -1 when it is not drawn.
     int still_index() {
-        const int i = t.log->index_of(Draw::Op::surface);
+        const int i = t.log.index_of(Draw::Op::surface);
         const Sprite background = t.game().scene_named(t.game().scene_name())->background;
         for (int k = 0; k < i; ++k)
-            EXPECT_EQ(t.log->draws[static_cast<std::size_t>(k)].sprite, background) << "draw " << k;
+            EXPECT_EQ(t.log.draws()[static_cast<std::size_t>(k)].sprite, background) << "draw " << k;
         return i;
     }
     int overlay_parts() {
@@ -86,13 +97,13 @@ TEST_F(Pause, OpeningPressReachesNothingElse) {
 TEST_F(Pause, OverlayDrawsStillDarkeningPanelThenControls) {
     pause();
     t.sim.step();
-    const DrawLog& d = *t.log;
+    const Drawn& d = t.log;
     const int still = still_index();
     ASSERT_GE(still, 0);
     const int fill = d.index_of(Draw::Op::fill);
     EXPECT_LT(still, fill);
-    EXPECT_EQ(d.draws[static_cast<std::size_t>(fill)].colour, black);
-    EXPECT_DOUBLE_EQ(d.draws[static_cast<std::size_t>(fill)].alpha, 0.8);
+    EXPECT_EQ(d.draws()[static_cast<std::size_t>(fill)].colour, black);
+    EXPECT_DOUBLE_EQ(d.draws()[static_cast<std::size_t>(fill)].alpha, 0.8);
     const int resume = d.index_of(Sprite::spr_pause2), panel = d.index_of(Sprite::spr_misc),
               title = d.index_of(Sprite::spr_pause_title);
     EXPECT_LT(fill, resume);
@@ -106,8 +117,8 @@ TEST_F(Pause, OverlayDrawsStillDarkeningPanelThenControls) {
 
 TEST_F(Pause, MainButtonShowsItsMakersScaleInItsFirstFrame) {
     t.tap(pause_x, pause_y);
-    const auto& d = t.log->draws;
-    const int i = t.log->index_of(Sprite::spr_main_button);
+    const auto& d = t.log.draws();
+    const int i = t.log.index_of(Sprite::spr_main_button);
     ASSERT_GE(i, 0);
     EXPECT_DOUBLE_EQ(d[static_cast<std::size_t>(i)].xscale, 0.7);
     t.sim.step();
@@ -190,7 +201,7 @@ TEST_F(Pause, EnterEndsItWithoutAPauseButtonAndLeavesTheMusicLowered) {
     EXPECT_DOUBLE_EQ(t.sim.audio().sound_gain(Sound::runner_2), 0.3);
     EXPECT_TRUE(t.game().exists(Kind::bubble));
     EXPECT_TRUE(t.game().exists(Kind::controller));
-    EXPECT_EQ(t.log->live.size(), 0u);
+    EXPECT_EQ(t.log.live_surfaces(), 0u);
     t.sim.run(30);
     EXPECT_FALSE(t.game().exists(Kind::pause));
     EXPECT_EQ(t.per().start, 1);
@@ -214,7 +225,7 @@ TEST_F(Pause, EnterAfterBackToTitleLetsTheChangeToTheTitleGoOn) {
         }
         EXPECT_TRUE(s.game().exists(Kind::sys_pause)) << "enter after " << enter_after;
         EXPECT_GT(s.run_until_scene("room4", 40), 0) << "enter after " << enter_after;
-        EXPECT_EQ(s.log->live.size(), 0u);
+        EXPECT_EQ(s.log.live_surfaces(), 0u);
     }
 }
 
@@ -239,6 +250,126 @@ TEST_F(Pause, ResumeAfterBackToTitleLeavesTheRunStoppedWithAWayOut) {
     EXPECT_GT(t.run_until_scene("room4", 40), 0);
 }
 
+// A field on which nothing moves and nothing leads away: no run going on or counting down, no
+// pause, no pause button, no end of a run, no change of scene on its way.
+bool stopped_without_way_out(Game& g) {
+    bool director = false;
+    for (const Entity* e : g.all()) {
+        switch (e->kind()) {
+            case Kind::controller: director = true; break;
+            case Kind::counter_controller:
+            case Kind::sys_pause:
+            case Kind::pause:
+            case Kind::explosion_g_o:
+            case Kind::game_over:
+            case Kind::fade_out: return false;
+            default: break;
+        }
+    }
+    return director && g.per().start == 0 && !g.scene_change_pending();
+}
+
+// Every mix of presses on the pause point (pause or resume), on back-to-title, and of Enter, a few
+// frames apart: none may leave the player on a stopped field with nothing that leads away.
+TEST(PauseSequences, NoMixOfPauseResumeBackToTitleAndEnterStrandsThePlayer) {
+    const std::string actions = "pme";
+    std::vector<std::string> sequences{""};
+    for (std::size_t length = 1, from = 0; length <= 6; ++length) {
+        const std::size_t to = sequences.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char a : actions) sequences.push_back(sequences[i] + a);
+        from = to;
+    }
+    int stranded = 0;
+    for (const std::string& seq : sequences) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(140);  // past the countdown: the run is on
+        for (char a : seq) {
+            if (a == 'p') s.tap(pause_x, pause_y);
+            if (a == 'm') s.tap(main_x, main_y);
+            if (a == 'e') {
+                s.sim.key(Key::enter);
+                s.sim.step();
+            }
+            s.sim.run(3);
+        }
+        s.sim.run(60);
+        if (s.game().scene_name() != "room5") continue;  // it left for the title
+        if (stopped_without_way_out(s.game()) && ++stranded <= 5)
+            ADD_FAILURE() << "stranded after '" << seq << "' (p pause point, m back-to-title, e Enter)";
+    }
+    EXPECT_EQ(stranded, 0);
+}
+
+// The way the player found it: back-to-title, resume before the change, pause again, Enter.
+TEST_F(Pause, EnterOnARunStoppedByBackToTitleLeavesTheOverlayStanding) {
+    start_run();
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    t.sim.run(2);
+    t.tap(pause_x, pause_y);  // resume before the main button's fade has ended
+    t.sim.run(20);
+    pause();
+    t.sim.run(20);
+    t.sim.key(Key::enter);
+    t.sim.step();
+    EXPECT_EQ(overlay_parts(), 5);
+    // Both ways out still lead on: resume, then pause and back-to-title.
+    t.tap(pause_x, pause_y);
+    EXPECT_TRUE(t.game().exists(Kind::pause));
+    pause();
+    t.sim.run(20);
+    t.tap(main_x, main_y);
+    EXPECT_GT(t.run_until_scene("room4", 40), 0);
+}
+
+// Enter takes the pause button away for the rest of the run; a lost window and the pause keys
+// must still pause it, counting down or playing, and the run must not go on unattended.
+TEST(PauseFocus, LosingTheWindowOrAPauseKeyAfterAnEnterResumeStillPausesTheRun) {
+    struct Way {
+        const char* name;
+        std::optional<InputEvent::Type> event;
+        Key key = Key::p;
+    };
+    const Way ways[] = {
+        {"focus lost", InputEvent::Type::focus_lost}, {"minimised", InputEvent::Type::minimized},
+        {"escape", std::nullopt, Key::escape},        {"space", std::nullopt, Key::space},
+        {"p", std::nullopt, Key::p},
+    };
+    for (const Way& way : ways) {
+        for (const bool counting_down : {true, false}) {
+            SCOPED_TRACE(testing::Message() << way.name << (counting_down ? " countdown" : " run"));
+            PagesSim s;
+            s.enter("room5");
+            s.sim.run(counting_down ? 30 : 140);
+            s.tap(pause_x, pause_y);
+            s.sim.run(5);
+            s.sim.key(Key::enter);
+            s.sim.step();
+            ASSERT_FALSE(s.game().exists(Kind::sys_pause));
+            ASSERT_FALSE(s.game().exists(Kind::pause));
+            s.sim.run(10);
+            if (way.event) s.sim.inject(platform_event(*way.event));
+            else s.sim.key(way.key);
+            s.sim.step();
+            EXPECT_EQ(s.game().count(Kind::sys_pause), 1);
+            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+            EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
+            const std::int64_t health = s.game().st.health;
+            const int start = s.per().start;
+            s.sim.run(180);
+            EXPECT_EQ(s.game().st.health, health);
+            EXPECT_EQ(s.per().start, start);
+            // The resume button brings the pause button back, as always.
+            s.tap(pause_x, pause_y);
+            EXPECT_FALSE(s.game().exists(Kind::sys_pause));
+            EXPECT_TRUE(s.game().exists(Kind::pause));
+        }
+    }
+}
+
 // However the pause ends, the still is freed and what was frozen goes on.
 TEST_F(Pause, EveryWayOutFreesTheStill) {
     enum class Out { resume, enter, title };
@@ -248,7 +379,7 @@ TEST_F(Pause, EveryWayOutFreesTheStill) {
         std::vector<std::pair<EntityId, bool>> held;
         for (Entity* e : s.game().all()) held.emplace_back(e->id(), e->frozen());
         s.tap(pause_x, pause_y);
-        EXPECT_EQ(s.log->live.size(), 1u);
+        EXPECT_EQ(s.log.live_surfaces(), 1u);
         s.sim.run(20);
         switch (out) {
             case Out::resume: s.tap(pause_x, pause_y); break;
@@ -261,7 +392,7 @@ TEST_F(Pause, EveryWayOutFreesTheStill) {
                 ASSERT_GT(s.run_until_scene("room4", 40), 0);
                 break;
         }
-        EXPECT_EQ(s.log->live.size(), 0u) << static_cast<int>(out);
+        EXPECT_EQ(s.log.live_surfaces(), 0u) << static_cast<int>(out);
         EXPECT_FALSE(s.game().exists(Kind::sys_pause));
         if (out == Out::title) continue;
         for (const auto& [id, was_frozen] : held) {
@@ -279,17 +410,17 @@ TEST_F(Pause, LostStillIsReplacedAndDrawingGoesOn) {
     t.sim.inject(platform_event(InputEvent::Type::lose_surfaces));
     t.sim.step();
     // Nothing is drawn from the fresh image in the frame it is made; the rest is drawn as ever.
-    EXPECT_EQ(t.log->index_of(Draw::Op::surface), -1);
-    EXPECT_EQ(t.log->live.size(), 1u);
-    EXPECT_GE(t.log->index_of(Draw::Op::fill), 0);
-    EXPECT_LT(t.log->index_of(Draw::Op::fill), t.log->index_of(Sprite::spr_pause2));
-    EXPECT_GT(t.log->index_of(Sprite::spr_pause2), 0);
-    EXPECT_GT(t.log->index_of(Sprite::spr_main_button), 0);
+    EXPECT_EQ(t.log.index_of(Draw::Op::surface), -1);
+    EXPECT_EQ(t.log.live_surfaces(), 1u);
+    EXPECT_GE(t.log.index_of(Draw::Op::fill), 0);
+    EXPECT_LT(t.log.index_of(Draw::Op::fill), t.log.index_of(Sprite::spr_pause2));
+    EXPECT_GT(t.log.index_of(Sprite::spr_pause2), 0);
+    EXPECT_GT(t.log.index_of(Sprite::spr_main_button), 0);
     t.sim.step();
     EXPECT_GE(still_index(), 0);
-    EXPECT_EQ(t.log->live.size(), 1u);
+    EXPECT_EQ(t.log.live_surfaces(), 1u);
     t.tap(pause_x, pause_y);
-    EXPECT_EQ(t.log->live.size(), 0u);
+    EXPECT_EQ(t.log.live_surfaces(), 0u);
 }
 
 // Losing the window pauses a pausable run exactly as the pause button would.
@@ -315,11 +446,11 @@ TEST_F(Pause, FocusLossOrMinimisingPausesAPausableRun) {
     }
 }
 
-// Pauses by a lost window or by a press on the button, resumes nine frames later, and counts
-// the frames until the run goes on.
-int frames_to_start_after_pause(PagesSim& s, bool by_focus) {
-    if (by_focus) {
-        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
+// Pauses by an event (a lost window, a key) or, without one, by a press on the button, resumes
+// nine frames later, and counts the frames until the run goes on.
+int frames_to_start_after_pause(PagesSim& s, const InputEvent* by) {
+    if (by) {
+        s.sim.inject(*by);
         s.sim.step();
     } else {
         s.tap(pause_x, pause_y);
@@ -335,44 +466,86 @@ int frames_to_start_after_pause(PagesSim& s, bool by_focus) {
     return n;
 }
 
-TEST_F(Pause, FocusLossPausesInTheSameFrameAsAPressWould) {
-    auto frames_to_start = [](bool by_focus) {
+TEST_F(Pause, LostWindowAndKeysPauseInTheSameFrameAsAPressWould) {
+    auto frames_to_start = [](const InputEvent* by) {
         PagesSim s;
         s.enter("room5");
         s.sim.run(30);
-        return frames_to_start_after_pause(s, by_focus);
+        return frames_to_start_after_pause(s, by);
     };
-    EXPECT_EQ(frames_to_start(true), frames_to_start(false));
+    const int by_press = frames_to_start(nullptr);
+    for (const InputEvent& e : pause_events) EXPECT_EQ(frames_to_start(&e), by_press) << name_of(e.key);
+}
+
+// Escape, Space and P pause as the button does and, on the overlay, resume as its button does.
+TEST(PauseKeys, PauseAndResumeAsTheButtonsDo) {
+    for (Key k : {Key::escape, Key::space, Key::p}) {
+        SCOPED_TRACE(name_of(k));
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(10);
+        s.sim.key(k);
+        s.sim.step();
+        ASSERT_TRUE(s.game().exists(Kind::sys_pause));
+        EXPECT_TRUE(s.game().exists(Kind::pause2));  // made under the key, not resumed by it
+        EXPECT_FALSE(s.game().exists(Kind::pause));
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+        EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
+        s.sim.run(5);
+        s.sim.key(k);
+        s.sim.step();
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause));
+        EXPECT_FALSE(s.game().exists(Kind::pause2));
+        EXPECT_TRUE(s.game().exists(Kind::pause));  // back, as after the resume button
+        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
+        EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 1);
+    }
+}
+
+TEST(PauseKeys, EnterAndBackspaceDoNotPause) {
+    for (Key k : {Key::enter, Key::backspace}) {
+        PagesSim s;
+        s.enter("room5");
+        s.sim.run(10);
+        s.sim.key(k);
+        s.sim.step();
+        EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << name_of(k);
+        EXPECT_TRUE(s.game().exists(Kind::pause));
+    }
 }
 
 // A run begun on the title makes its countdown before its pause button, so the countdown comes
 // first in every phase; losing the window must hold it at the same point of its timeline as a
 // press on the button does, not one step further on.
 TEST(PauseFocus, HoldsWhatComesBeforeThePauseButtonAsAPressWould) {
-    auto frames_to_start = [](bool by_focus, int pause_after) {
+    auto frames_to_start = [](const InputEvent* by, int pause_after) {
         PagesSim s;
         s.enter("room4");
         s.sim.run(30);
         s.tap(240, 470);  // play: the countdown is made now, the pause button 11 frames later
         s.sim.run(pause_after);
         EXPECT_TRUE(s.game().exists(Kind::pause));
-        return frames_to_start_after_pause(s, by_focus);
+        return frames_to_start_after_pause(s, by);
     };
     // During the numerals, and during the closing delay that the countdown counts in steps.
     for (int pause_after : {20, 131, 134, 137})
-        EXPECT_EQ(frames_to_start(true, pause_after), frames_to_start(false, pause_after)) << pause_after;
+        for (const InputEvent& e : {pause_events[0], pause_events[1]})
+            EXPECT_EQ(frames_to_start(&e, pause_after), frames_to_start(nullptr, pause_after)) << pause_after;
 }
 
-TEST(PauseFocus, NothingHappensWithoutAPauseButton) {
-    for (const char* scene : {"tutorial_room", "room4"}) {
-        PagesSim s;
-        s.enter(scene);
-        s.sim.run(3);
-        s.sim.inject(platform_event(InputEvent::Type::focus_lost));
-        s.sim.step();
-        EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << scene;
-        EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 0);
-    }
+TEST(PauseFocus, NothingPausesWithoutAPauseButton) {
+    for (const char* scene : {"tutorial_room", "room4"})
+        for (const InputEvent& e : pause_events) {
+            PagesSim s;
+            s.enter(scene);
+            s.sim.run(3);
+            s.sim.inject(e);
+            s.sim.step();
+            EXPECT_FALSE(s.game().exists(Kind::sys_pause)) << scene;
+            // Escape on the tutorial is its back key, with the button's sound.
+            const bool back = scene == std::string("tutorial_room") && e.type == InputEvent::Type::key && e.key == Key::escape;
+            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), back ? 1 : 0);
+        }
 }
 
 }  // namespace

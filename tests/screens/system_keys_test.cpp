@@ -17,7 +17,7 @@ TEST(SystemKeys, BackLeavesAtTheRootAndGoesBackFromEveryPage) {
     EXPECT_EQ(system_back(g), SystemBack::leave) << "splash";
     to_title(sim);
     EXPECT_EQ(system_back(g), SystemBack::leave) << "title";
-    EXPECT_FALSE(run_under_way(g));
+    EXPECT_FALSE(keeps_screen_awake(g));
 
     struct Page {
         Kind button;
@@ -30,7 +30,7 @@ TEST(SystemKeys, BackLeavesAtTheRootAndGoesBackFromEveryPage) {
             << p.scene;
         sim.run(25);
         EXPECT_EQ(system_back(g), SystemBack::backspace) << p.scene;
-        EXPECT_FALSE(run_under_way(g)) << p.scene;
+        EXPECT_FALSE(keeps_screen_awake(g)) << p.scene;
         // What the shell sends for it brings the title back.
         sim.key(Key::backspace);
         to_title(sim);
@@ -43,12 +43,12 @@ TEST(SystemKeys, ARunPausesOnBackAndKeepsTheScreenAwakeUntilPauseOrGameOver) {
     Game& g = sim.game();
     to_title(sim);
     press_on(sim, Kind::play_button);
-    ASSERT_TRUE(sim.run_until([&] { return g.exists(Kind::counter_controller); }, 100));
-    EXPECT_TRUE(run_under_way(g)) << "the countdown";
-    EXPECT_NE(system_back(g), SystemBack::leave) << "the countdown";
+    ASSERT_TRUE(sim.run_until([&] { return g.exists(Kind::counter_controller) && g.exists(Kind::controller); }, 100));
+    EXPECT_TRUE(keeps_screen_awake(g)) << "the countdown";
+    EXPECT_EQ(system_back(g), SystemBack::pause) << "the countdown";
     ASSERT_TRUE(sim.run_until([&] { return g.per().start == 1; }, 300));
     sim.step();
-    EXPECT_TRUE(run_under_way(g));
+    EXPECT_TRUE(keeps_screen_awake(g));
     ASSERT_EQ(system_back(g), SystemBack::pause);
 
     // The shell pauses through the focus-loss path.
@@ -57,17 +57,17 @@ TEST(SystemKeys, ARunPausesOnBackAndKeepsTheScreenAwakeUntilPauseOrGameOver) {
     sim.inject(lost);
     sim.step();
     ASSERT_TRUE(g.exists(Kind::sys_pause));
-    EXPECT_FALSE(run_under_way(g)) << "paused";
+    EXPECT_FALSE(keeps_screen_awake(g)) << "paused";
     EXPECT_EQ(system_back(g), SystemBack::ignore) << "paused";
 
     sim.key(Key::enter);
     ASSERT_TRUE(sim.run_until([&] { return !g.exists(Kind::sys_pause); }, 100));
     sim.step();
-    EXPECT_TRUE(run_under_way(g)) << "resumed";
+    EXPECT_TRUE(keeps_screen_awake(g)) << "resumed";
 
     g.st.health = 0;
     ASSERT_TRUE(sim.run_until([&] { return g.exists(Kind::game_over); }, 600));
-    EXPECT_FALSE(run_under_way(g)) << "game over";
+    EXPECT_FALSE(keeps_screen_awake(g)) << "game over";
     EXPECT_EQ(system_back(g), SystemBack::ignore) << "game over";
 }
 

@@ -26,7 +26,7 @@ TEST(Approach, StepsTowardTheTargetWithoutPassingIt) {
 }
 
 TEST(Shadow, DrawsABlackHalfOpaqueCopyBelowThenTheEntityAsItIs) {
-    SpriteLog canvas;
+    RecordingCanvas canvas(nullptr, true);
     Simulation sim(config());
     // A plain entity of the game (its frame count comes from the game's images).
     Entity& e = sim.game().spawn<Entity>(Kind::title, 0, 0);
@@ -39,19 +39,19 @@ TEST(Shadow, DrawsABlackHalfOpaqueCopyBelowThenTheEntityAsItIs) {
     e.image_blend = Color{255, 40, 40};
     e.image_alpha = 0.3;
     shadow(canvas, e);
-    ASSERT_EQ(canvas.draws.size(), 2u);
-    const SpriteDraw& s = canvas.draws[0];
+    ASSERT_EQ(canvas.draws().size(), 2u);
+    const SpriteDraw& s = canvas.draws()[0];
     EXPECT_EQ(s.sprite, Sprite::spr_title);
     EXPECT_EQ(s.x, 238);
     EXPECT_EQ(s.y, 245);
     EXPECT_EQ(s.xscale, 1.02);
     EXPECT_EQ(s.yscale, 0.98);
     EXPECT_EQ(s.angle, 12);
-    EXPECT_EQ(s.tint, black);
+    EXPECT_EQ(s.colour, black);
     EXPECT_EQ(s.alpha, 0.5);
-    const SpriteDraw& self = canvas.draws[1];
+    const SpriteDraw& self = canvas.draws()[1];
     EXPECT_EQ(self.y, 235);
-    EXPECT_EQ(self.tint, (Color{255, 40, 40}));
+    EXPECT_EQ(self.colour, (Color{255, 40, 40}));
     EXPECT_EQ(self.alpha, 0.3);
 }
 
@@ -153,7 +153,7 @@ TEST(TitleBubble, SpawnerMakesPairsWhileOnAndClearsThemWhenOff) {
 
 TEST(TitleLogo, PulsesBetweenOneAndOnePointZeroThreeAndIsShadowed) {
     SimConfig c = config();
-    c.image_canvas = std::make_unique<SpriteLog>();
+    c.keep_draws = true;
     Simulation sim(std::move(c));
     Game& g = sim.game();
     to_title(sim);
@@ -179,11 +179,11 @@ TEST(TitleLogo, PulsesBetweenOneAndOnePointZeroThreeAndIsShadowed) {
         EXPECT_NEAR(static_cast<double>(turns[i] - turns[i - 1]), 61.0, 2.0);
     }
 
-    const auto& log = static_cast<SpriteLog&>(*sim.image_canvas());
+    const Drawn log(sim.canvas());
     const auto draws = log.of(Sprite::spr_title);
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].y, 245);
-    EXPECT_EQ(draws[0].tint, black);
+    EXPECT_EQ(draws[0].colour, black);
     EXPECT_EQ(draws[0].alpha, 0.5);
     EXPECT_EQ(draws[1].y, 235);
 }
@@ -203,18 +203,19 @@ TEST(TitleBackground, DarkensItselfOnlyInTheMenuScenes) {
         ASSERT_EQ(g.scene_name(), c.scene);
         Entity* bg = g.first(Kind::tittle_background);
         if (!bg) bg = &g.create(Kind::tittle_background, 0, 0);
-        SpriteLog canvas;
+        RecordingCanvas canvas(nullptr, true);
         bg->on_draw(canvas);
-        ASSERT_FALSE(canvas.draws.empty());
-        EXPECT_EQ(canvas.draws[0].sprite, Sprite::spr_tittle_background);
-        const auto layer = canvas.of(Sprite::spr_dark_layer);
+        const Drawn drawn(canvas);
+        ASSERT_FALSE(drawn.draws().empty());
+        EXPECT_EQ(drawn.draws()[0].sprite, Sprite::spr_tittle_background);
+        const auto layer = drawn.of(Sprite::spr_dark_layer);
         ASSERT_EQ(layer.size(), c.dark ? 1u : 0u) << c.scene;
         if (c.dark) {
             EXPECT_EQ(layer[0].frame, 0);
             EXPECT_EQ(layer[0].x, 0);
             EXPECT_EQ(layer[0].y, 0);
             EXPECT_EQ(layer[0].xscale, 1);
-            EXPECT_EQ(layer[0].tint, black);
+            EXPECT_EQ(layer[0].colour, black);
             EXPECT_EQ(layer[0].alpha, 0.6);
         }
     }
@@ -222,7 +223,7 @@ TEST(TitleBackground, DarkensItselfOnlyInTheMenuScenes) {
 
 TEST(TitleBackground, HidesTheFieldAndTheHudUntilItGoes) {
     SimConfig c = config();
-    c.image_canvas = std::make_unique<SpriteLog>();
+    c.keep_draws = true;
     Simulation sim(std::move(c));
     Game& g = sim.game();
     to_title(sim);
@@ -234,7 +235,7 @@ TEST(TitleBackground, HidesTheFieldAndTheHudUntilItGoes) {
     for (Kind k : {Kind::title, Kind::play_button, Kind::rate_button, Kind::title_bubble})
         EXPECT_LT(g.kind_spec(k).depth, bg_depth) << name_of(k);
     EXPECT_LT(g.kind_spec(Kind::fade_in).depth, g.kind_spec(Kind::sound_controller_on).depth);
-    const auto& log = static_cast<SpriteLog&>(*sim.image_canvas());
+    const Drawn log(sim.canvas());
     EXPECT_TRUE(log.of(Sprite::spr_bubble).empty());  // frozen: not drawn
 }
 

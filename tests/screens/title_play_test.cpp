@@ -118,7 +118,7 @@ TEST_F(TitlePlay, SecondPressOnPlayDoesNothing) {
     ASSERT_NE(play, nullptr);
     const double alpha = play->image_alpha;
     press_on(sim, Kind::play_button);
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     EXPECT_EQ(g.count(Kind::counter_controller), 1);
     EXPECT_NEAR(play->image_alpha, alpha - 0.1, 1e-9);
 }
@@ -138,7 +138,7 @@ TEST_P(TitleOverlap, SceneButtonGoesWithoutSceneChangeOnceRunBegins) {
     Simulation sim(config());
     Game& g = sim.game();
     to_title(sim);
-    g.st.g_HighScoreShowInsert = 1;
+    g.st.g_HighScoreShowInsert = HighScoreMode::new_entry;
     for (int f = 0; f <= 40; ++f) {
         if (f == c.button_at) {
             Entity* b = g.first(c.button);
@@ -158,9 +158,9 @@ TEST_P(TitleOverlap, SceneButtonGoesWithoutSceneChangeOnceRunBegins) {
         EXPECT_FALSE(g.exists(Kind::fade_in)) << f;
     }
     EXPECT_EQ(g.scene_name(), "room4");
-    EXPECT_EQ(g.per().choose_action, scene_code::none);
+    EXPECT_EQ(g.per().choose_action, SceneCode::none);
     if (c.button == Kind::hi_score_button) {
-        EXPECT_EQ(g.st.g_HighScoreShowInsert, 0);
+        EXPECT_EQ(g.st.g_HighScoreShowInsert, HighScoreMode::show);
     }
 }
 
@@ -186,12 +186,12 @@ TEST_P(TitleSceneButton, PressLeadsToItsSceneTwentyOneFramesLater) {
     Simulation sim(config());
     Game& g = sim.game();
     to_title(sim);
-    g.st.g_HighScoreShowInsert = 2;
+    g.st.g_HighScoreShowInsert = HighScoreMode::not_qualified;
     press_on(sim, c.button);
-    EXPECT_TRUE(any_event(sim, "\"sound\":\"snd_buttons_sounds\""));
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     EXPECT_EQ(g.first(c.button)->image_frame(), 1);
     press_on(sim, c.button);  // ignored: one sound only
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     sim.run(8);  // frame 9
     EXPECT_TRUE(g.exists(c.button));
     EXPECT_FALSE(g.exists(Kind::fade_in));
@@ -202,7 +202,8 @@ TEST_P(TitleSceneButton, PressLeadsToItsSceneTwentyOneFramesLater) {
     EXPECT_EQ(g.scene_name(), "room4");
     sim.step();  // frame 21
     EXPECT_EQ(g.scene_name(), c.scene);
-    EXPECT_EQ(g.st.g_HighScoreShowInsert, c.button == Kind::hi_score_button ? 0 : 2);
+    EXPECT_EQ(g.st.g_HighScoreShowInsert,
+              c.button == Kind::hi_score_button ? HighScoreMode::show : HighScoreMode::not_qualified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, TitleSceneButton,
@@ -216,15 +217,15 @@ TEST(TitleMenu, RateAndShareStillActAfterPlayAndFadeAtTheUsualPace) {
     to_title(sim);
     press_on(sim, Kind::play_button);  // frame 0
     press_on(sim, Kind::rate_button);  // frame 1
-    EXPECT_TRUE(any_event(sim, "{\"op\":\"open_url\",\"url\":\"" + g.settings.store_url + "\"}"));
+    EXPECT_TRUE(any_event(sim, "open_url", {{"url", g.settings.store_url}}));
     press_on(sim, Kind::rate_button);  // frame 2: once only
     EXPECT_FALSE(any_event(sim, "open_url"));
-    EXPECT_FALSE(any_event(sim, "snd_buttons_sounds"));
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     for (int f = 3; f <= 4; ++f) {  // every press on share acts
         press_on(sim, Kind::share_button);
-        EXPECT_TRUE(any_event(sim, "snd_buttons_sounds"));
-        EXPECT_TRUE(any_event(sim, "\"sign_in\""));
-        EXPECT_TRUE(any_event(sim, "\"show_leaderboards\""));
+        EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+        EXPECT_TRUE(any_event(sim, "sign_in"));
+        EXPECT_TRUE(any_event(sim, "show_leaderboards"));
     }
     sim.run(5);  // frame 9: their press did not change the frame, so they fade at 0.1 only
     EXPECT_TRUE(g.exists(Kind::rate_button));
@@ -236,17 +237,19 @@ TEST(TitleMenu, RateAndShareStillActAfterPlayAndFadeAtTheUsualPace) {
 }
 
 // The share button per system: sound always; sign-in only on Android when signed out; the
-// leaderboards everywhere but Windows. On iOS it starts at frame 2.
+// leaderboards where there is a service, and the game's own high-score table where there is
+// none (Windows, Linux), as the high-score button leads to it. On iOS it starts at frame 2.
 struct ShareCase {
     Os os;
     bool signed_in;
     bool sign_in, show;
     int frame;
+    bool own_table;
 };
 
 class TitleShare : public ::testing::TestWithParam<ShareCase> {};
 
-TEST_P(TitleShare, ShareAsksTheLeaderboardServiceAsThePlatformAllows) {
+TEST_P(TitleShare, ShareAsksTheLeaderboardServiceOrShowsTheGamesOwnTable) {
     const ShareCase c = GetParam();
     Simulation sim(config(c.os, c.signed_in));
     Game& g = sim.game();
@@ -255,20 +258,46 @@ TEST_P(TitleShare, ShareAsksTheLeaderboardServiceAsThePlatformAllows) {
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->image_frame(), c.frame);
     EXPECT_NEAR(share->xscale, 0.6, 1e-9);  // the pop-in has settled
+    g.st.g_HighScoreShowInsert = HighScoreMode::not_qualified;
     press_on(sim, Kind::share_button);
-    EXPECT_TRUE(any_event(sim, "snd_buttons_sounds"));
-    EXPECT_EQ(any_event(sim, "\"sign_in\""), c.sign_in);
-    EXPECT_EQ(any_event(sim, "\"show_leaderboards\""), c.show);
-    sim.run(20);
-    EXPECT_TRUE(g.exists(Kind::share_button));  // no fade of its own
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+    EXPECT_EQ(any_event(sim, "sign_in"), c.sign_in);
+    EXPECT_EQ(any_event(sim, "show_leaderboards"), c.show);
+    EXPECT_EQ(share->image_frame(), c.own_table ? 1 : c.frame);
+    if (!c.own_table) {
+        sim.run(20);
+        EXPECT_TRUE(g.exists(Kind::share_button));  // no fade of its own
+        return;
+    }
+    EXPECT_EQ(g.st.g_HighScoreShowInsert, HighScoreMode::show);  // the screen only shows the table
+    press_on(sim, Kind::share_button);         // once, as a scene button
+    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+    sim.run(20);  // to frame 21 after the first press
+    EXPECT_EQ(g.scene_name(), "hiscore_room");
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, TitleShare,
-                         ::testing::Values(ShareCase{Os::windows, false, false, false, 0},
-                                           ShareCase{Os::macos, false, false, true, 0},
-                                           ShareCase{Os::android, false, true, true, 0},
-                                           ShareCase{Os::android, true, false, true, 0},
-                                           ShareCase{Os::ios, false, false, true, 2}));
+                         ::testing::Values(ShareCase{Os::windows, false, false, false, 0, true},
+                                           ShareCase{Os::linux, false, false, false, 0, true},
+                                           ShareCase{Os::macos, false, false, true, 0, false},
+                                           ShareCase{Os::android, false, true, true, 0, false},
+                                           ShareCase{Os::android, true, false, true, 0, false},
+                                           ShareCase{Os::ios, false, false, true, 2, false}));
+
+// Without a leaderboard service the share button is a scene button: pressed after play it
+// fades at 0.2 with the others and changes no scene.
+TEST(TitleMenu, ShareWithoutServiceAfterPlayGoesWithoutAChange) {
+    Simulation sim(config(Os::linux, false));
+    Game& g = sim.game();
+    to_title(sim);
+    press_on(sim, Kind::play_button);   // frame 0
+    press_on(sim, Kind::share_button);  // frame 1
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+    sim.run(4);  // frame 5: 0.6 - 0.2 per step from frame 1 on, and 0.1 in frame 0
+    EXPECT_FALSE(g.exists(Kind::share_button));
+    sim.run(30);
+    EXPECT_EQ(g.scene_name(), "room4");
+}
 
 TEST(TitleMenu, SoundOffPressesAreSilent) {
     Simulation sim(config());
@@ -277,28 +306,43 @@ TEST(TitleMenu, SoundOffPressesAreSilent) {
     g.per().soundonoff = 0;
     press_on(sim, Kind::rate_button);
     EXPECT_TRUE(any_event(sim, "open_url"));
-    EXPECT_FALSE(any_event(sim, "\"op\":\"play\""));
+    EXPECT_FALSE(any_event(sim, "play"));
     press_on(sim, Kind::play_button);
-    EXPECT_FALSE(any_event(sim, "\"op\":\"play\""));
+    EXPECT_FALSE(any_event(sim, "play"));
 }
 
 TEST(TitleMenu, ButtonsPopInFromTheirStartScales) {
+    struct Case {
+        Kind kind;
+        double first_frame;  // the scale shown in the title's first frame
+        double end;          // where the 20-frame pop-in ends
+    };
+    const Case cases[] = {
+        {Kind::information_button, 0.2, 0.9},
+        {Kind::tutorial_button, 0.2, 0.9},
+        {Kind::hi_score_button, 0.2, 0.9},
+        {Kind::rate_button, 0.1, 0.6},
+        {Kind::share_button, 0.5, 0.6},  // 0.5 in its first frame only, then from 0.1
+    };
     Simulation sim(config());
     Game& g = sim.game();
     sim.run_until([&] { return g.scene_name() == "room4"; }, 400);
-    for (const MenuMember& m : menu_members) {
-        const Entity* b = g.first(m.kind);
-        ASSERT_NE(b, nullptr);
-        // The share button shows 0.5 in its first frame only.
-        EXPECT_EQ(b->xscale, m.kind == Kind::share_button ? 0.5 : m.s0) << name_of(m.kind);
+    for (const Case& c : cases) {
+        const Entity* b = g.first(c.kind);
+        ASSERT_NE(b, nullptr) << name_of(c.kind);
+        EXPECT_EQ(b->xscale, c.first_frame) << name_of(c.kind);
         ASSERT_TRUE(b->scale_animation());
         EXPECT_EQ(b->scale_animation()->frames, 20);
-        EXPECT_EQ(b->scale_animation()->x2, m.s1);
+        EXPECT_EQ(b->scale_animation()->x2, c.end);
     }
-    sim.run(20);
-    for (const MenuMember& m : menu_members) {
-        EXPECT_EQ(g.first(m.kind)->xscale, m.s1) << name_of(m.kind);
-        EXPECT_FALSE(g.first(m.kind)->scale_animation());
+    sim.step();
+    // The pop-in takes over from 0.1: the share button's 0.5 was its first frame's only.
+    EXPECT_GT(g.first(Kind::share_button)->xscale, 0.1);
+    EXPECT_LT(g.first(Kind::share_button)->xscale, 0.5);
+    sim.run(19);
+    for (const Case& c : cases) {
+        EXPECT_EQ(g.first(c.kind)->xscale, c.end) << name_of(c.kind);
+        EXPECT_FALSE(g.first(c.kind)->scale_animation());
     }
     EXPECT_EQ(g.first(Kind::play_button)->xscale, 1);  // no pop-in
 }

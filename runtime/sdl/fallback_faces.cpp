@@ -1,0 +1,87 @@
+#include "runtime/sdl/fallback_faces.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <string_view>
+
+namespace plk {
+namespace {
+
+bool drawable_file(std::string_view path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string ext(path.substr(dot + 1));
+    for (char& ch : ext) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return ext == "ttf" || ext == "otf" || ext == "ttc";
+}
+
+// The face's file when the game can draw it: outlines, no colour bitmaps, a TrueType or
+// OpenType file.
+std::optional<FaceFile> drawable(FcPattern* font) {
+    FcBool outline = FcFalse, color = FcFalse;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return std::nullopt;
+    if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) return std::nullopt;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return std::nullopt;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    const std::string path(reinterpret_cast<const char*>(file));
+    if (!drawable_file(path)) return std::nullopt;
+    return FaceFile{path, index};
+}
+
+}  // namespace
+
+FallbackFaces::FallbackFaces() : ready_(FcInit() == FcTrue) {}
+
+FallbackFaces::~FallbackFaces() = default;  // fontconfig's caches live for the process
+
+std::optional<FaceFile> FallbackFaces::face_for(char32_t c) {
+    if (const auto it = found_.find(c); it != found_.end()) return it->second;
+    std::optional<FaceFile> result;
+    if (ready_) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);  // as the game's own face
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult r = FcResultNoMatch;
+        // Sorted by closeness; the first that truly covers the character and can be drawn.
+        if (FcFontSet* set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &r)) {
+            for (int i = 0; i < set->nfont && !result; ++i) {
+                FcCharSet* has = nullptr;
+                if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
+                    !FcCharSetHasChar(has, static_cast<FcChar32>(c)))
+                    continue;
+                result = drawable(set->fonts[i]);
+            }
+            FcFontSetDestroy(set);
+        }
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+    }
+    found_.emplace(c, result);
+    return result;
+}
+
+std::optional<FaceFile> FallbackFaces::face_named(const std::string& family) {
+    if (!ready_) return std::nullopt;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!pattern) return std::nullopt;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult r = FcResultNoMatch;
+    std::optional<FaceFile> result;
+    if (FcPattern* font = FcFontMatch(nullptr, pattern, &r)) {
+        result = drawable(font);
+        FcPatternDestroy(font);
+    }
+    FcPatternDestroy(pattern);
+    return result;
+}
+
+}  // namespace plk
