@@ -222,6 +222,7 @@ int main(int argc, char** argv) {
         if (save_area.empty())
             std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
         SdlServices services(settings.game_id, save_area, !opt.replay.empty());
+        services.dialog().set_panel(Sprite::spr_misc);  // the score card, in the game's style
         const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,

@@ -22,7 +22,7 @@ namespace plk {
     X(spr_sound_controller_on) X(spr_title_bubble) X(spr_tutorial) X(spr_forward_button)           \
     X(spr_back_button) X(spr_score_background) X(spr_publisher) X(spr_fade) X(spr_font_score)      \
     X(spr_font_life) X(spr_font_card) X(spr_font_label) X(spr_font_label_life) X(spr_font_letters) \
-    X(spr_counter) X(spr_field)
+    X(spr_counter) X(spr_field) X(spr_pop_ring)
 
 #define PLK_SOUNDS(X)                                                                              \
     X(runner_2) X(snd_bomb) X(snd_bubble) X(snd_bubble_pop_bad) X(snd_buttons_sounds)              \

@@ -10,6 +10,9 @@
 namespace plk {
 
 double gain_scale(double g);
+// The pop plays some 200 times a minute: each play takes a pitch within +-5%, from the cosmetic
+// random stream, so that it never sounds mechanical and a replay stays the same.
+inline constexpr double pop_pitch_range = 0.6;
 // Sets the effect master gain from a bubble's sfxgain.
 void audio_sfx_gain(Game&, double g);
 // Every bubble's sfxgain: each sets the master gain with it as it steps.

@@ -31,7 +31,7 @@ void GrowingBubble::on_end_step() {
     if (removed() || per().start != 1 || !pointer_pressed_on(*this)) return;
 
     if (armour() == 0) {
-        audio_sfx_play(g, Sound::snd_pop, 1);
+        audio_sfx_play(g, Sound::snd_pop, 1, pop_pitch_range);
         g.remove(*this);
         st().score += type.points;
         particles(g, type.colour, x, y);
@@ -43,6 +43,7 @@ void GrowingBubble::on_end_step() {
     const double s = xscale;
     animate_scale(s + 0.2, s + 0.2, s, s, 20, Curve::pop);
     image_index = armour() - 1;
+    impact_flash(g, white, x, y, s * 1.3);  // the broken layer flashes off
     audio_sfx_play(g, Sound::snd_armour_hit, 1);
 }
 

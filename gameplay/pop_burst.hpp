@@ -15,6 +15,11 @@ inline constexpr int pop_particle_count = 15;
 // Starts a pop effect at the point and leaves a pop_burst there.
 void particles(Game&, Color, double x, double y);
 
+// The moment of an impact where nothing else marks it (an armour layer breaking, the field's
+// sweep), as cosmetic particles: a flash and a ring in a light shade of the colour that
+// spreads and fades in a quarter of a second. `size` 1 fits a bubble.
+void impact_flash(Game&, Color, double x, double y, double size = 1);
+
 // What a pop_burst may spawn, each entry equally likely.
 inline constexpr std::array<Kind, 13> respawn_table{
     Kind::bubble,        Kind::bubble,      Kind::bubble,        Kind::bubble,
@@ -26,9 +31,11 @@ inline constexpr std::array<Kind, 13> respawn_table{
 class PopBurst : public GameEntity {
 public:
     int contador = 15;
+    Color flash = white;  // drawing only: the shade of the impact's ring
 
     void on_create() override;
     void on_step() override;
+    void on_draw(Canvas&) override;
 };
 
 class ExplosionBomb : public GameEntity {

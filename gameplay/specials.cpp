@@ -1,7 +1,9 @@
 #include "gameplay/specials.hpp"
 
+#include <cmath>
 #include <optional>
 
+#include "assets/art/sprite_layout.hpp"
 #include "gameplay/bubbles.hpp"
 #include "gameplay/controller.hpp"
 #include "game/persistent.hpp"
@@ -90,6 +92,15 @@ void Bomb::on_create() {
     image_index = game().random().whole(0, 4);
 }
 
+// A red halo that beats about twice a second behind the body: danger at a glance.
+void Bomb::on_draw(Canvas& c) {
+    const double beat = 0.5 + 0.5 * std::sin(static_cast<double>(game().frame()) * 0.21);
+    const double s = xscale * (1.25 + 0.15 * beat);
+    c.draw_sprite(Sprite::spr_pop_ring, 2, x + (art::bomb_body_x - 75) * xscale, y + (art::bomb_body_y - 75) * yscale, s, s, 0,
+                  {255, 36, 24}, 0.45 + 0.45 * beat);
+    draw_self(c);
+}
+
 void Bomb::on_step() {
     Game& g = game();
     xscale += 0.002;
@@ -164,6 +175,8 @@ void BombDetonatorIcon::on_step() {
 }
 
 void sweep_field(Game& g) {
+    // The payoff: a white flash and a golden wave from the plunger across the whole field.
+    g.each(Kind::bomb_detonator_icon, [&](Entity& e) { impact_flash(g, {255, 200, 60}, e.x, e.y, 8); });
     g.each(Kind::bomb_detonator_icon, [&](Entity& e) { g.remove(e); });
     for (const SweepRow& row : sweep_before_bombs) sweep_kind(g, row);
     g.each(Kind::bomb, [&](Entity& e) {

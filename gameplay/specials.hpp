@@ -23,6 +23,7 @@ class Bomb : public GameEntity {
 public:
     void on_create() override;
     void on_step() override;
+    void on_draw(Canvas&) override;
 };
 
 // Pulses through a chain of four scale animations (user events 0 to 3), then explodes.

@@ -103,9 +103,11 @@ void ParticleSystem::draw(Canvas& canvas) const {
     for (const Particle& p : particles_) {
         const double s = p.size * type_.scale;
         if (s <= 0) continue;
-        canvas.draw_sprite(type_.sprite, type_.frame, p.x, p.y, s, s,
-                           p.angle + type_.angle_wiggle * (p.wiggle_sin * draw_offset_cos + p.wiggle_cos * draw_offset_sin),
-                           type_.color, 1);
+        const double alpha = 1 - type_.fade * static_cast<double>(p.age) / static_cast<double>(p.life);
+        const double angle = p.angle + type_.angle_wiggle * (p.wiggle_sin * draw_offset_cos + p.wiggle_cos * draw_offset_sin);
+        canvas.draw_sprite(type_.sprite, type_.frame, p.x, p.y, s, s, angle, type_.color, alpha);
+        if (type_.core != no_sprite)
+            canvas.draw_sprite(type_.core, type_.core_frame, p.x, p.y, s * type_.core_scale, s * type_.core_scale, angle, white, alpha);
     }
 }
 

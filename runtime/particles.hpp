@@ -22,6 +22,13 @@ struct ParticleType {
     double direction_min = 0, direction_max = 0, direction_step = 0, direction_wiggle = 0;
     double angle_min = 0, angle_max = 0, angle_step = 0, angle_wiggle = 0;
     int life_min = 1, life_max = 1;
+    // Drawing only: an image drawn untinted over each particle at `core_scale` of its size
+    // (none: no core), so that any colour has a bright centre; and how much of its opacity a
+    // particle has lost by the end of its life.
+    Sprite core = no_sprite;
+    int core_frame = 0;
+    double core_scale = 0.5;
+    double fade = 0;
 };
 
 struct Particle {

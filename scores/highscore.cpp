@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "assets/art/art.hpp"
 #include "game/persistent.hpp"
 #include "runtime/canvas.hpp"
 #include "runtime/utf8.hpp"
@@ -125,7 +126,10 @@ void HighScore::on_draw(Canvas& c) {
     c.draw_sprite(Sprite::spr_score_background, 0, 5, 334, 1, 1, 0, white, 1);
     for (std::size_t i = 0; i < s.g_HighScoreTable.size(); ++i) {
         const double y = 330 + 36 * static_cast<double>(i);
-        c.draw_text(font, s.g_HighScoreTable[i][0], 60, y, HAlign::left, VAlign::top, white, row_alpha[i]);
+        // A long name ends in an ellipsis well before its score begins.
+        const double room = 420 - art::ready_text_width(s.g_HighScoreTable[i][1], font.size) - 18 - 60;
+        c.draw_text(font, art::fit_ready_text(s.g_HighScoreTable[i][0], font.size, room), 60, y, HAlign::left, VAlign::top, white,
+                    row_alpha[i]);
         c.draw_text(font, s.g_HighScoreTable[i][1], 420, y, HAlign::right, VAlign::top, white, row_alpha[i]);
         if (row_delay[i] > 0)
             --row_delay[i];

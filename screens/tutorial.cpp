@@ -30,8 +30,8 @@ void Tutorial::on_create() {
 
 void Tutorial::on_draw(Canvas& c) {
     const int p = page();
-    // Past the last page the last illustration stays, without its text.
-    if (p > tutorial_last_page) image_index = tutorial_last_page;
+    // Past the last page its own picture, without text.
+    if (p > tutorial_last_page) image_index = tutorial_last_page + 1;
     shadow(c, *this);
     image_index = p;
     if (p < 0 || p > tutorial_last_page) return;

@@ -81,6 +81,24 @@ PLK.gfx = {
     g.fillRect(0, 0, f.canvas.width, f.canvas.height);
   },
 
+  // What the next end() puts in the bars beside the field (the C++ side computes it, as the
+  // desktop does): the field softly blurred through two small canvases, covering the page, dimmed.
+  bars: function (x, y, w, h, midW, midH, blurW, blurH, dim) {
+    this.bar = w > 0 ? { x: x, y: y, w: w, h: h, midW: midW, midH: midH, blurW: blurW, blurH: blurH, dim: dim } : null;
+  },
+
+  barCanvas: function (i, w, h) {
+    this.barCanvases = this.barCanvases || [];
+    var c = this.barCanvases[i];
+    if (!c || c.width !== w || c.height !== h) {
+      c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      this.barCanvases[i] = c;
+    }
+    return c;
+  },
+
   end: function (x, y, w, h) {
     var front = this.fields[this.back].canvas;
     this.back = 1 - this.back;
@@ -90,6 +108,17 @@ PLK.gfx = {
     g.globalCompositeOperation = 'source-over';
     g.fillStyle = '#000';
     g.fillRect(0, 0, this.page.width, this.page.height);
+    var b = this.bar;
+    if (b) {
+      var mid = this.barCanvas(0, b.midW, b.midH), small = this.barCanvas(1, b.blurW, b.blurH);
+      var mg = mid.getContext('2d'), sg = small.getContext('2d');
+      mg.imageSmoothingEnabled = sg.imageSmoothingEnabled = g.imageSmoothingEnabled = true;
+      mg.drawImage(front, 0, 0, b.midW, b.midH);
+      sg.drawImage(mid, 0, 0, b.blurW, b.blurH);
+      g.drawImage(small, b.x, b.y, b.w, b.h);
+      g.fillStyle = 'rgba(0, 0, 0, ' + b.dim + ')';
+      g.fillRect(0, 0, this.page.width, this.page.height);
+    }
     g.drawImage(front, Math.round(x), Math.round(y), Math.round(w), Math.round(h));
     this.haveFrame = true;
   },
@@ -217,6 +246,7 @@ PLK.gfx = {
 
 PLK.audio = {
   ctx: null, master: null,
+  level: 1,  // the voices' headroom, from the C++ side (runtime/platform/mixing.hpp)
   buffers: [],
   voices: new Map(),  // handle -> {src, gain}
   ended: [],
@@ -230,8 +260,18 @@ PLK.audio = {
     } catch (e) {
       return;
     }
+    // Every voice meets at `master` under some headroom; a fast, hard compressor after it is
+    // the limiter, so that pops started together never clip.
     this.master = this.ctx.createGain();
-    this.master.connect(this.ctx.destination);
+    this.master.gain.value = this.level;
+    this.limiter = this.ctx.createDynamicsCompressor();
+    this.limiter.threshold.value = -2;
+    this.limiter.knee.value = 0;
+    this.limiter.ratio.value = 20;
+    this.limiter.attack.value = 0.002;
+    this.limiter.release.value = 0.1;
+    this.master.connect(this.limiter);
+    this.limiter.connect(this.ctx.destination);
     // Browsers let a page sound only after a gesture: the first touch's end, click or key.
     var self = this;
     var unlock = function () {
@@ -246,6 +286,11 @@ PLK.audio = {
     ['touchend', 'click', 'keydown'].forEach(function (t) {
       window.addEventListener(t, unlock, true);
     });
+  },
+
+  setLevel: function (level) {
+    this.level = level;
+    if (this.master && !this.muted) this.master.gain.value = level;
   },
 
   buffer: function (sound, ptr, frames, rate) {
@@ -312,7 +357,7 @@ PLK.audio = {
   mute: function (m) {
     this.muted = m;
     if (!this.ctx) return;
-    this.master.gain.value = m ? 0 : 1;
+    this.master.gain.value = m ? 0 : this.level;
     if (m) this.ctx.suspend();
     else this.ctx.resume();
   },

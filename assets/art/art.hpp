@@ -49,6 +49,10 @@ double ascent_pixels(double pixel_height);
 // system's font configuration); without it, or when it finds none, those are boxes.
 using FaceFinder = std::function<std::optional<FaceFile>(char32_t)>;
 void set_fallback_faces(FaceFinder);
+// Width of a UTF-8 text in the ready-made font at `size`, as the backends lay it out.
+double ready_text_width(std::string_view utf8, double size);
+// The text as it fits in `max_width`: whole, or cut at a character and ended with an ellipsis.
+std::string fit_ready_text(std::string_view utf8, double size, double max_width);
 
 // Where the desktop game's data directory holds the TTF face; told at start, before anything is
 // drawn. It wins over the face found at build time, and the PLINKORA_FONT variable over both.

@@ -59,19 +59,23 @@ void bomb_body(Raster& r, float cx, float cy, float rad, Rgba base, float curl, 
 
 void warning_mark(Raster& r, float cx, float cy, float s) {
     const auto tri = regular_points(cx, cy + s * 0.12f, s, 3);
+    r.fill(polygon_bounds(tri, 6), [&](float x, float y) { return sd_polygon(x, y, tri) - s * 0.24f; }, rgb(255, 255, 255));
     r.fill(polygon_bounds(tri, 4), [&](float x, float y) { return sd_polygon(x, y, tri) - s * 0.16f; }, rgb(20, 10, 10));
     r.fill(polygon_bounds(tri, 2), [&](float x, float y) { return sd_polygon(x, y, tri) - s * 0.08f; }, rgb(255, 206, 40));
     segment(r, {cx, cy - s * 0.38f}, {cx, cy + s * 0.12f}, s * 0.1f, rgb(25, 15, 10));
     circle(r, cx, cy + s * 0.36f, s * 0.11f, rgb(25, 15, 10));
 }
 
+// Danger is red: every look is a red body in a red glow with a large warning mark, so that
+// no bomb is mistaken for the black one (which alone carries the lightning).
 void bomb(Raster& r, int look) {
-    static constexpr std::array<Rgba, 5> bodies{rgb(58, 60, 70), rgb(110, 28, 34), rgb(34, 46, 104), rgb(46, 84, 40),
-                                                rgb(86, 40, 104)};
-    const float cx = 70, cy = 86, rad = 52;
+    static constexpr std::array<Rgba, 5> bodies{rgb(214, 30, 30), rgb(190, 24, 44), rgb(228, 52, 26), rgb(200, 18, 18),
+                                                rgb(176, 30, 30)};
+    const float cx = bomb_body_x, cy = bomb_body_y, rad = 56;
+    glow(r, cx, cy, 70, rgb(255, 40, 30, 0.7f), 1.4f);
     bomb_body(r, cx, cy, rad, bodies[static_cast<std::size_t>(look % 5)], 0.25f * static_cast<float>(look % 5),
               static_cast<float>(look) * 9);
-    warning_mark(r, cx, cy + 6, 24);
+    warning_mark(r, cx, cy + 4, 36);
 }
 
 void black_bomb(Raster& r) {

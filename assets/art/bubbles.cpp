@@ -44,23 +44,35 @@ void pips(Raster& r, float cx, float cy, float rad, int n, Rgba rim) {
     }
 }
 
+// Armour: one band per layer, its metal telling the count at a glance even on a small bubble:
+// steel for one layer, gold for two, ruby for three.
 void shells(Raster& r, float cx, float cy, int armour) {
+    if (armour <= 0) return;
+    struct Metal {
+        Rgba dark, light, edge;
+    };
+    static constexpr std::array<Metal, 3> metals{{
+        {rgb(110, 128, 160), rgb(246, 250, 255), rgb(26, 34, 56)},
+        {rgb(190, 120, 10), rgb(255, 240, 150), rgb(70, 36, 0)},
+        {rgb(160, 16, 60), rgb(255, 150, 180), rgb(60, 0, 20)},
+    }};
+    const Metal& m = metals[static_cast<std::size_t>(std::min(armour, 3) - 1)];
     for (int k = 0; k < armour; ++k) {
         const float rad = first_shell + shell_gap * static_cast<float>(k);
-        ring(r, cx, cy, rad, shell_half_width + 0.7f, rgb(30, 38, 56, 0.95f));
-        r.fill({cx - rad - 3, cy - rad - 3, cx + rad + 3, cy + rad + 3},
+        ring(r, cx, cy, rad, shell_half_width + 0.8f, with_alpha(m.edge, 0.95f));
+        r.fill({cx - rad - 4, cy - rad - 4, cx + rad + 4, cy + rad + 4},
                [=](float x, float y) { return std::abs(sd_circle(x, y, cx, cy, rad)) - shell_half_width; },
                [=](float x, float y) {
                    const float a = std::atan2(y - cy, x - cx);
                    const float lit = 0.55f + 0.4f * std::cos(a + 3 * pi / 4);
                    const float band = std::abs(len(x - cx, y - cy) - rad) / shell_half_width;
-                   return mix(rgb(120, 134, 158), rgb(242, 246, 252), clamp01(lit - band * 0.35f));
+                   return mix(m.dark, m.light, clamp01(lit - band * 0.35f));
                });
         for (int i = 0; i < 6; ++i) {
             const float a = (static_cast<float>(i) * 60.f + 30.f * static_cast<float>(k)) * pi / 180;
             const float x = cx + rad * std::cos(a), y = cy + rad * std::sin(a);
-            circle(r, x, y, shell_half_width * 0.95f, rgb(60, 70, 92));
-            circle(r, x - 0.3f, y - 0.3f, shell_half_width * 0.55f, rgb(236, 240, 248));
+            circle(r, x, y, shell_half_width * 0.95f, m.edge);
+            circle(r, x - 0.3f, y - 0.3f, shell_half_width * 0.55f, m.light);
         }
     }
 }
@@ -170,8 +182,29 @@ bool draw_bubble_family(Raster& r, Sprite s, int frame) {
         case Sprite::spr_particle:
             // A droplet big enough to read at a glance; the pop's colour tints it.
             glow(r, 13, 13, 13, rgb(255, 255, 255, 0.8f), 1.6f);
-            circle(r, 13, 13, 6.5f, rgb(255, 255, 255));
-            circle(r, 11, 10.5f, 2.2f, rgb(255, 255, 255, 0.9f));
+            circle(r, 13, 13, 7.5f, rgb(255, 255, 255));
+            return true;
+        case Sprite::spr_pop_ring:
+            if (frame == 3) {
+                // The untinted hot centre drawn over a pop's droplet (at a fifth of its size).
+                glow(r, 60, 60, 50, rgb(255, 255, 255, 0.9f), 1.4f);
+                circle(r, 60, 60, 22, rgb(255, 255, 255));
+                return true;
+            }
+            if (frame == 2) {
+                glow(r, 60, 60, 58, rgb(255, 255, 255, 0.9f), 1.5f);  // a halo, tinted when drawn
+                return true;
+            }
+            if (frame == 1) {
+                // The flash of an impact: a soft disc with a four-point glint.
+                glow(r, 60, 60, 58, rgb(255, 255, 255, 0.85f), 1.3f);
+                polygon(r, star_points(60, 60, 56, 7, 4, 0), rgb(255, 255, 255, 0.9f));
+                circle(r, 60, 60, 14, rgb(255, 255, 255));
+                return true;
+            }
+            // The shock ring, light in the middle of its band so that the tint reads.
+            ring(r, 60, 60, 50, 8, rgb(255, 255, 255, 0.35f));
+            ring(r, 60, 60, 50, 4.5f, rgb(255, 255, 255));
             return true;
         case Sprite::spr_star: star(r); return true;
         default: return false;

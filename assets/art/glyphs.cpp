@@ -78,6 +78,76 @@ double ascent_pixels(double pixel_height) {
     return ascent * stbtt_ScaleForPixelHeight(fi, static_cast<float>(pixel_height));
 }
 
+namespace {
+
+// The face, glyph and scale that draw a character; no face when none has it (a box).
+struct Pick {
+    const stbtt_fontinfo* fi = nullptr;
+    int index = 0;
+    float s = 0;
+};
+Pick pick(const stbtt_fontinfo* main, char32_t codepoint, double pixel_height) {
+    Pick p{main, stbtt_FindGlyphIndex(main, static_cast<int>(codepoint)), stbtt_ScaleForPixelHeight(main, static_cast<float>(pixel_height))};
+    if (p.index == 0 && !blank(codepoint)) {
+        if (const stbtt_fontinfo* other = fallback_for(codepoint)) {
+            if (const int i = stbtt_FindGlyphIndex(other, static_cast<int>(codepoint)); i != 0)
+                return {other, i, stbtt_ScaleForMappingEmToPixels(other, static_cast<float>(em_pixels(pixel_height)))};
+        }
+        return {};
+    }
+    if (p.index == 0) p.index = stbtt_FindGlyphIndex(main, ' ');  // a blank the face lacks
+    return p;
+}
+
+// The code point at `at`, moving past it; a broken sequence reads as one unknown character.
+char32_t next_codepoint(std::string_view t, std::size_t& at) {
+    const auto b = static_cast<unsigned char>(t[at++]);
+    const int more = b < 0x80 ? 0 : b >> 5 == 6 ? 1 : b >> 4 == 14 ? 2 : b >> 3 == 30 ? 3 : -1;
+    if (more < 0) return U'?';
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 0; k < more; ++k) {
+        if (at >= t.size() || (static_cast<unsigned char>(t[at]) & 0xC0) != 0x80) return U'?';
+        c = (c << 6) | (static_cast<unsigned char>(t[at++]) & 0x3F);
+    }
+    return c;
+}
+
+}  // namespace
+
+double ready_text_width(std::string_view t, double size) {
+    const stbtt_fontinfo* main = face();
+    if (!main || size <= 0) return 0;
+    double width = 0;
+    for (std::size_t at = 0; at < t.size();) {
+        const char32_t c = next_codepoint(t, at);
+        if (invisible(c)) continue;
+        const Pick p = pick(main, c, size);
+        if (!p.fi) {
+            width += em_pixels(size) * 0.66;  // the box
+            continue;
+        }
+        int adv = 0, lsb = 0;
+        stbtt_GetGlyphHMetrics(p.fi, p.index, &adv, &lsb);
+        width += adv * p.s;
+    }
+    return width;
+}
+
+std::string fit_ready_text(std::string_view t, double size, double max_width) {
+    if (ready_text_width(t, size) <= max_width) return std::string(t);
+    static constexpr std::string_view ellipsis = "\u2026";
+    std::size_t end = t.size();
+    while (end > 0) {
+        do --end;  // back to the start of a character
+        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80);
+        std::string cut(t.substr(0, end));
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        cut += ellipsis;
+        if (ready_text_width(cut, size) <= max_width) return cut;
+    }
+    return std::string(ellipsis);
+}
+
 Glyph render_glyph(char32_t codepoint, double pixel_height) {
     Glyph g;
     const stbtt_fontinfo* main = face();
@@ -86,20 +156,11 @@ Glyph render_glyph(char32_t codepoint, double pixel_height) {
     g.image.rgba.assign(4, 0);
     if (invisible(codepoint)) return g;
     const double em = em_pixels(pixel_height), ascent = ascent_pixels(pixel_height);
-
-    const stbtt_fontinfo* fi = main;
-    int index = stbtt_FindGlyphIndex(main, static_cast<int>(codepoint));
-    float s = stbtt_ScaleForPixelHeight(main, static_cast<float>(pixel_height));
-    if (index == 0 && !blank(codepoint)) {
-        if (const stbtt_fontinfo* other = fallback_for(codepoint)) {
-            if (const int i = stbtt_FindGlyphIndex(other, static_cast<int>(codepoint)); i != 0) {
-                fi = other, index = i;
-                s = stbtt_ScaleForMappingEmToPixels(other, static_cast<float>(em));
-            }
-        }
-        if (index == 0) return tofu(em, ascent);
-    }
-    if (index == 0) index = stbtt_FindGlyphIndex(main, ' ');  // a blank the face lacks
+    const Pick p = pick(main, codepoint, pixel_height);
+    if (!p.fi) return tofu(em, ascent);
+    const stbtt_fontinfo* fi = p.fi;
+    const int index = p.index;
+    const float s = p.s;
 
     int adv, lsb;
     stbtt_GetGlyphHMetrics(fi, index, &adv, &lsb);

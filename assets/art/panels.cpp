@@ -41,7 +41,7 @@ void game_over_panel(Raster& r) {
 }
 
 void card(Raster& r) {
-    const float w = 380, h = 370;
+    const float w = static_cast<float>(card_width), h = 370;
     round_rect(r, 4, 10, w - 4, h, 38, rgb(0, 0, 0, 0.3f));
     round_rect(r, 2, 2, w - 2, h - 8, 38, rgb(170, 230, 255));
     gradient_round_rect(r, 7, 7, w - 7, h - 13, 33, rgb(44, 96, 196, 0.96f), rgb(18, 40, 116, 0.96f));
@@ -71,22 +71,33 @@ void new_best_badge(Raster& r) {
 }
 
 void score_table(Raster& r) {
-    const float w = 470, h = 400, top = static_cast<float>(score_background_yorigin) - 7;
-    round_rect(r, 3, 6, w - 3, h, 26, rgb(0, 0, 0, 0.3f));
-    round_rect(r, 1, 1, w - 1, h - 5, 26, rgb(150, 220, 255));
-    gradient_round_rect(r, 5, 5, w - 5, h - 9, 22, rgb(36, 84, 180, 0.94f), rgb(16, 36, 104, 0.94f));
-    static const Rgba medals[] = {rgb(255, 205, 40), rgb(205, 215, 230), rgb(220, 140, 70)};
+    const float w = 470, head = static_cast<float>(score_heading_height);
+    const float h = head + 400, top = static_cast<float>(score_background_yorigin) - 7;
+    // The heading: two stars either side of the words.
+    headline(r, "HIGH SCORES", w / 2, head * 0.5f, 64, 330, rgb(255, 246, 190), rgb(255, 160, 20));
+    for (const float sx : {32.f, w - 32}) {
+        const auto pts = star_points(sx, head * 0.5f, 22, 9, 5);
+        r.fill(polygon_bounds(pts, 3), [&](float x, float y) { return sd_polygon(x, y, pts) - 2.5f; }, rgb(120, 60, 0));
+        r.fill(polygon_bounds(pts), [&](float x, float y) { return sd_polygon(x, y, pts); },
+               [=](float, float y) { return mix(rgb(255, 250, 200), rgb(255, 170, 20), clamp01((y - head * 0.5f + 22) / 44)); });
+    }
+    round_rect(r, 3, head + 6, w - 3, h, 26, rgb(0, 0, 0, 0.3f));
+    round_rect(r, 1, head + 1, w - 1, h - 5, 26, rgb(150, 220, 255));
+    gradient_round_rect(r, 5, head + 5, w - 5, h - 9, 22, rgb(36, 84, 180, 0.94f), rgb(16, 36, 104, 0.94f));
+    // Gold, silver and bronze with dark numerals; the other ranks white on deep navy.
+    static const Rgba medals[] = {rgb(255, 205, 40), rgb(214, 222, 236), rgb(222, 140, 66)};
     for (int i = 0; i < 10; ++i) {
         const float y0 = top + 36 * static_cast<float>(i), cy = y0 + 17;
         if (i % 2 == 0) round_rect(r, 10, y0, w - 10, y0 + 34, 12, rgb(255, 255, 255, 0.08f));
-        const Rgba m = i < 3 ? medals[i] : rgb(90, 140, 220);
-        circle(r, 29, cy, 14, darken(m, 0.5f));
+        const bool medal = i < 3;
+        const Rgba m = medal ? medals[i] : rgb(14, 28, 76);
+        circle(r, 29, cy, 14.5f, medal ? darken(m, 0.55f) : rgb(120, 170, 240));
         circle(r, 29, cy, 12.5f, m);
-        circle(r, 25, cy - 5, 4, rgb(255, 255, 255, 0.45f));
+        if (medal) ring(r, 29, cy, 10.5f, 0.8f, lighten(m, 0.5f));
         TextStyle st;
-        st.top = st.bottom = i < 3 ? rgb(60, 30, 0) : rgb(255, 255, 255), st.outline_width = 0, st.gloss = 0;
+        st.top = st.bottom = medal ? rgb(50, 24, 0) : rgb(255, 255, 255), st.outline_width = 0, st.gloss = 0;
         const std::string num = std::to_string(i + 1);
-        draw_text_centred(r, num, 29, cy, i == 9 ? 14.f : 17.f, st);
+        draw_text_centred(r, num, 29, cy, i == 9 ? 15.f : 18.f, st);
     }
 }
 
@@ -97,7 +108,7 @@ bool draw_panel_family(Raster& r, Sprite s, int) {
         case Sprite::spr_game_over: game_over_panel(r); return true;
         case Sprite::spr_misc: card(r); return true;
         case Sprite::spr_game_over_tittle:
-            headline(r, "GAME OVER", 260, 75, 120, 490, rgb(255, 210, 150), rgb(235, 50, 40));
+            headline(r, "GAME OVER", 260, title_lettering_y, 92, 450, rgb(255, 210, 150), rgb(235, 50, 40));
             return true;
         case Sprite::spr_new_hi_score: new_best_badge(r); return true;
         case Sprite::spr_pause_title:

@@ -16,6 +16,18 @@ void full(Raster& r, Rgba c) {
     r.fill({0, 0, 480, 800}, [](float, float) { return -1e6f; }, c);
 }
 
+// A star by the score (its text starts at x 37) and a heart by the health (at x 310), both
+// level with the numbers (top at y 10).
+void hud_icons(Raster& r) {
+    const auto pts = star_points(19, 29, 15, 6.5f, 5);
+    r.fill(polygon_bounds(pts, 4), [&](float x, float y) { return sd_polygon(x, y, pts) - 2.2f; }, rgb(90, 44, 0));
+    r.fill(polygon_bounds(pts), [&](float x, float y) { return sd_polygon(x, y, pts); },
+           [](float, float y) { return mix(rgb(255, 248, 190), rgb(255, 160, 10), clamp01((y - 14) / 30)); });
+    heart(r, 298, 30, 26, rgb(90, 0, 24));
+    heart(r, 298, 30, 22, rgb(255, 56, 96));
+    heart(r, 295, 26, 7, rgb(255, 190, 205, 0.85f));
+}
+
 void background(Raster& r) {
     r.fill({0, 0, 480, 800}, [](float, float) { return -1e6f; }, [](float x, float y) {
         const float t = y / 800;
@@ -58,6 +70,7 @@ void field(Raster& r) {
     // The HUD strip reads better on a slightly darker band.
     r.fill({0, 0, 480, 110}, [](float, float) { return -1e6f; },
            [](float, float y) { return rgb(4, 12, 40, 0.35f * (1 - smooth(60, 110, y))); });
+    hud_icons(r);
 }
 
 void publisher(Raster& r) {

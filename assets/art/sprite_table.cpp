@@ -41,12 +41,15 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     // A soft fireball of many frames: half the display's pixels look the same.
     set(with_detail(centred(S::spr_explosion_g_o, 320, 320, art::explosion_g_o_frames, Shape::ellipse, 20), 0.5));
     set(centred(S::spr_particle, 26, 26, 1, Shape::ellipse));
+    set(centred(S::spr_pop_ring, 120, 120, 4, Shape::ellipse));
     set(centred(S::spr_numbers, 260, 200, 4, Shape::rectangle));
     // A plain translucent backdrop inside a soft glowing frame.
     set(with_detail(top_left(S::spr_game_over, 480, 800), 0.6));
-    set(centred(S::spr_game_over_tittle, 520, 150, 1, Shape::rectangle));
+    // The lettering sits low in a tall image, under the band of the name entry's texts.
+    set({S::spr_game_over_tittle, 520, art::title_height, 1, 260, 75, Shape::rectangle, 0, 0, 520, art::title_height});
     set(centred(S::spr_new_hi_score, 130, 130, 1, Shape::ellipse));
-    set(centred(S::spr_misc, 380, 370, 1, Shape::rectangle));
+    set({S::spr_misc, art::card_width, 370, 1, art::card_width / 2 + art::card_shift, 185, Shape::rectangle, 0, 0, art::card_width,
+         370});
     set(centred(S::spr_pause, 80, 80, 2, Shape::ellipse));
     set(centred(S::spr_pause2, 80, 80, 2, Shape::ellipse));
     set(top_left(S::spr_pause_title, 430, 110));
@@ -67,10 +70,12 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     set(centred(S::spr_share_button, 140, 140, 3, Shape::ellipse, 5));
     set(centred(S::spr_sound_controller_on, 140, 140, 2, Shape::ellipse, 5));
     set(centred(S::spr_title_bubble, 100, 100, 1, Shape::ellipse, 2));
-    set(centred(S::spr_tutorial, art::tutorial_size, art::tutorial_size, 9, Shape::rectangle));
+    set({S::spr_tutorial, art::tutorial_size, art::tutorial_height, art::tutorial_frames, art::tutorial_size / 2,
+         art::tutorial_size / 2, Shape::rectangle, 0, 0, art::tutorial_size, art::tutorial_size});
     set(centred(S::spr_forward_button, 200, 200, 2, Shape::ellipse, 8));
     set(centred(S::spr_back_button, 200, 200, 2, Shape::ellipse, 8));
-    set({S::spr_score_background, 470, 400, 1, 0, art::score_background_yorigin, Shape::rectangle, 0, 0, 470, 400});
+    set({S::spr_score_background, 470, 400 + art::score_heading_height, 1, 0, art::score_background_yorigin, Shape::rectangle,
+         0, 0, 470, 400 + art::score_heading_height});
     set(top_left(S::spr_publisher, 480, 800));
     set(with_detail(top_left(S::spr_fade, 480, 800), 1.0 / 16));
     for (const art::StripGeometry& g : art::strips) set(strip(g));

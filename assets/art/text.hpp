@@ -1,6 +1,7 @@
 #pragma once
 // Text drawn from the game's TTF face into a Raster: filled with a vertical gradient and a
 // gloss, wrapped in an outline and a drop shadow so that it reads on any background.
+#include <string>
 #include <string_view>
 
 #include "assets/art/raster.hpp"
@@ -33,6 +34,7 @@ struct TextExtent {
     bool empty = true;
 };
 TextExtent measure_text(std::string_view text, float em);
+
 
 // Draws `text` with its pen starting at x and its baseline at y.
 void draw_text(Raster&, std::string_view text, float x, float baseline, float em, const TextStyle&);

@@ -139,7 +139,7 @@ void page(Raster& r, int p) {
             strip_text(r, S::spr_font_label_life, "-1", 320, 380, 1.4f);
             break;
         case 7:
-            place(r, S::spr_game_over_tittle, 0, c, 110, 0.75f);
+            place(r, S::spr_game_over_tittle, 0, c, 110 - (title_lettering_y - 75) * 0.75f, 0.75f);  // lettering at 110
             heart(r, c, 280, 150, rgb(60, 60, 80));
             heart(r, c, 280, 136, rgb(120, 130, 150));
             for (int i = 0; i < 6; ++i) {
@@ -157,16 +157,52 @@ void page(Raster& r, int p) {
     }
 }
 
+// Past the last page: the player has seen it all.
+void ready(Raster& r) {
+    const float c = 210;
+    glow(r, c, 200, 150, rgb(255, 240, 160, 0.45f), 1.5f);
+    place(r, S::spr_play_button, 0, c, 230, 0.95f);
+    for (int i = 0; i < 5; ++i) {
+        const float a = (200 + 35 * static_cast<float>(i)) * pi / 180;
+        place(r, S::spr_star, 0, c + 150 * std::cos(a), 230 + 150 * std::sin(a), i == 2 ? 0.9f : 0.6f);
+    }
+    TextStyle st;
+    st.top = rgb(255, 250, 210), st.bottom = rgb(255, 170, 30), st.outline = rgb(90, 40, 0), st.outline_width = 4;
+    st.shadow_dy = 3, st.shadow = rgb(0, 0, 0, 0.3f);
+    draw_text_centred(r, "READY!", c, 370, 64, st);
+}
+
+// One dot a page under the text plate, the current page's lit; past the last, all are.
+void page_dots(Raster& r, int p, float y) {
+    const int pages = tutorial_frames - 1;
+    for (int i = 0; i < pages; ++i) {
+        const float x = 210 + (static_cast<float>(i) - (pages - 1) / 2.f) * 22;
+        const bool lit = i == p || p >= pages;
+        circle(r, x, y + 1, lit ? 7.5f : 5.5f, rgb(0, 10, 40, 0.4f));
+        circle(r, x, y, lit ? 7 : 5, lit ? rgb(255, 214, 70) : rgb(200, 230, 255, 0.55f));
+        if (lit) circle(r, x - 2, y - 2, 2.2f, rgb(255, 255, 255, 0.8f));
+    }
+}
+
 }  // namespace
 
 void draw_tutorial_page(Raster& r, int p) {
-    const float s = static_cast<float>(tutorial_size);
+    const float s = static_cast<float>(tutorial_size), h = static_cast<float>(tutorial_height);
     round_rect(r, 6, 12, s - 6, s - 2, 40, rgb(0, 0, 0, 0.25f));
     r.fill({4, 4, s - 4, s - 8}, [=](float x, float y) { return sd_round_rect(x, y, 4, 4, s - 4, s - 8, 40); },
            [=](float, float y) { return mix(rgb(120, 210, 250, 0.5f), rgb(30, 90, 190, 0.5f), y / s); });
     r.fill({4, 4, s - 4, s - 8}, [=](float x, float y) { return std::abs(sd_round_rect(x, y, 6, 6, s - 6, s - 10, 38)) - 2; },
            rgb(200, 240, 255, 0.8f));
-    page(r, p);
+    if (p >= tutorial_frames - 1) {
+        ready(r);
+    } else {
+        page(r, p);
+        // The text plate: rows from y 609 to 733 on the field, image rows 449 to 573.
+        const float top = 429, bottom = 568;
+        round_rect(r, 2, top, s - 2, bottom, 24, rgb(150, 215, 255, 0.5f));
+        gradient_round_rect(r, 4, top + 2, s - 4, bottom - 2, 22, rgb(12, 40, 100, 0.72f), rgb(6, 20, 60, 0.78f));
+    }
+    page_dots(r, p, h - 16);
 }
 
 }  // namespace plk::art

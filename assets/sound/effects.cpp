@@ -19,7 +19,7 @@ Pcm pop() {
         const float click = lp(noise.next(), 6000) * exp_decay(t, 0.004f) * 0.6f;
         s.add(i, body + ring + click);
     }
-    return finish(s, 0.8f, 0.001f, 0.01f);
+    return finish(s, 0.69f, 0.001f, 0.01f);
 }
 
 // A metallic tick: inharmonic partials of a struck plate, each dying at its own rate.
@@ -37,25 +37,27 @@ Pcm armour_hit() {
         v += noise.next() * exp_decay(t, 0.003f) * 0.4f;
         s.add(i, v, 0.1f);
     }
-    return finish(s, 0.7f, 0.0008f, 0.01f);
+    return finish(s, 0.66f, 0.0008f, 0.01f);
 }
 
-// The burst: a low, dull pop with a small falling sigh after it.
+// The burst: a dull, deflating pop with a falling sigh after it. Its thud has overtones and a
+// papery rip, so that it still reads on a phone's small speaker.
 Pcm pop_bad() {
     const int n = samples_for(0.45f);
     Stereo s(n);
     Phase a, b;
     Noise noise(13);
-    LowPass lp, lp2;
+    LowPass lp, lp2, hp;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / rate;
-        const float thump = sine(a.step(70 + 160 * std::exp(-t / 0.05f))) * pluck(t, 0.003f, 0.09f);
-        const float sigh_t = std::max(0.f, t - 0.06f);
-        const float sigh = soft_square(b.step(330 * std::exp(-sigh_t * 1.6f))) * (t < 0.06f ? 0 : pluck(sigh_t, 0.02f, 0.12f)) * 0.25f;
-        const float air = lp2(lp(noise.next(), 900), 900) * exp_decay(t, 0.03f) * 1.5f;
-        s.add(i, thump + sigh + air);
+        const float thump = soft_clip(2.2f * sine(a.step(150 + 260 * std::exp(-t / 0.04f)))) * pluck(t, 0.003f, 0.07f) * 0.7f;
+        const float sigh_t = std::max(0.f, t - 0.05f);
+        const float sigh = soft_square(b.step(720 * std::exp(-sigh_t * 1.8f))) * (t < 0.05f ? 0 : pluck(sigh_t, 0.02f, 0.11f)) * 0.35f;
+        const float raw = lp2(lp(noise.next(), 3200), 3200);
+        const float rip = (raw - hp(raw, 500)) * exp_decay(t, 0.035f) * 2.2f;
+        s.add(i, thump + sigh + rip);
     }
-    return finish(s, 0.75f, 0.002f, 0.02f);
+    return finish(s, 0.575f, 0.002f, 0.02f);
 }
 
 // The life bubble: a rising arpeggio of bells with a shimmer on top.
@@ -78,41 +80,44 @@ Pcm life_chime() {
         const float t = static_cast<float>(i) / rate;
         s.add(i, noise.next() * 0.03f * std::sin(3.14159f * std::min(1.f, t / 0.6f)) * (1 + std::sin(t * 90)), 0.3f);
     }
-    return finish(s, 0.7f, 0.002f, 0.03f);
+    return finish(s, 0.43f, 0.002f, 0.03f);
 }
 
-// An explosion: a noise burst whose brightness falls, over a deep sinking thump.
+// An explosion: a crackling noise blast whose brightness falls, over a sinking thump driven
+// into overtones; the weight sits in the mids, so a phone speaker keeps it.
 Pcm bomb() {
     const int n = samples_for(0.65f);
     Stereo s(n);
     Phase a;
-    Noise nl(19), nr(23);
-    LowPass ll, lr, ll2, lr2;
+    Noise nl(19), nr(23), crackle(29);
+    LowPass ll, lr, ll2, lr2, hl, hr;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / rate;
-        const float cutoff = 200 + 5000 * std::exp(-t / 0.06f);
-        const float env = pluck(t, 0.004f, 0.16f);
-        const float thump = sine(a.step(38 + 90 * std::exp(-t / 0.07f))) * pluck(t, 0.003f, 0.22f) * 1.2f;
-        const float left = ll2(ll(nl.next(), cutoff), cutoff) * env * 1.6f;
-        const float right = lr2(lr(nr.next(), cutoff), cutoff) * env * 1.6f;
+        const float cutoff = 1100 + 6000 * std::exp(-t / 0.09f);
+        const float env = pluck(t, 0.003f, 0.17f);
+        const float thump = soft_clip(2.5f * sine(a.step(70 + 150 * std::exp(-t / 0.08f)))) * pluck(t, 0.003f, 0.2f) * 0.55f;
+        const float pops = crackle.next() > 0.985f ? crackle.next() * exp_decay(t, 0.25f) * 1.4f : 0;
+        const float rl = ll2(ll(nl.next(), cutoff), cutoff), rr = lr2(lr(nr.next(), cutoff), cutoff);
+        const float left = (rl - hl(rl, 350)) * env * 2.4f + pops;
+        const float right = (rr - hr(rr, 350)) * env * 2.4f + pops;
         s.l[static_cast<std::size_t>(i)] = soft_clip(left + thump);
         s.r[static_cast<std::size_t>(i)] = soft_clip(right + thump);
     }
-    return finish(s, 0.85f, 0.002f, 0.05f);
+    return finish(s, 0.33f, 0.002f, 0.05f);
 }
 
-// A soft UI click.
+// A soft UI click: a short tock with a little body after it, so it is heard beside the pops.
 Pcm click() {
-    const int n = samples_for(0.07f);
+    const int n = samples_for(0.12f);
     Stereo s(n);
     Phase a, b;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / rate;
-        const float v = sine(a.step(1250 - 400 * t / 0.07f)) * pluck(t, 0.001f, 0.012f) +
-                        0.5f * sine(b.step(420)) * pluck(t, 0.002f, 0.02f);
+        const float v = sine(a.step(1250 - 300 * t / 0.12f)) * pluck(t, 0.001f, 0.03f) +
+                        0.6f * sine(b.step(620)) * pluck(t, 0.002f, 0.04f);
         s.add(i, v);
     }
-    return finish(s, 0.55f, 0.001f, 0.01f);
+    return finish(s, 0.8f, 0.001f, 0.015f);
 }
 
 // The detonator arming: a charge-up sweep and a two-note alert, rising.
@@ -136,7 +141,7 @@ Pcm detonator() {
             s.add(i, (triangle(a.step(hz)) + 0.3f * soft_square(b.step(hz * 0.5f))) * env * 0.45f, k % 2 ? 0.3f : -0.3f);
         }
     }
-    return finish(s, 0.7f, 0.002f, 0.03f);
+    return finish(s, 0.5f, 0.002f, 0.03f);
 }
 
 }  // namespace

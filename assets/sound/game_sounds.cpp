@@ -18,9 +18,9 @@ public:
     synth::Pcm synthesize(Sound s) const override { return synth::synthesize(s); }
     bool made_as_it_plays(Sound s) const override { return synth::made_as_it_plays(s); }
     float stream_scale(Sound, const std::atomic<bool>* stop) const override {
-        // The loudest sample of a pass at 0.8.
+        // The loudest sample of a pass at the music's level, under the effects.
         const float peak = synth::music_peak(stop);
-        return peak > 0 ? 0.8f / peak : 0;
+        return peak > 0 ? synth::music_level / peak : 0;
     }
     std::unique_ptr<SoundStream> open_stream(Sound, float scale) const override {
         return std::make_unique<synth::MusicStream>(scale);

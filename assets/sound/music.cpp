@@ -215,7 +215,7 @@ float music_peak(const std::atomic<bool>* stop) {
 }
 
 Pcm music() {
-    MusicStream stream(0.8f / music_peak());
+    MusicStream stream(music_level / music_peak());
     Pcm pcm;
     pcm.samples.resize(static_cast<std::size_t>(music_loop_frames) * 2);
     stream.render(pcm.samples.data(), music_loop_frames);

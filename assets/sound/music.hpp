@@ -13,6 +13,9 @@ namespace plk::synth {
 // The sounds made by a stream rather than recorded: the music.
 inline bool made_as_it_plays(Sound s) { return s == Sound::runner_2; }
 
+// The loop's loudest sample once made: a background under the effects.
+inline constexpr float music_level = 0.25f;
+
 // 16 bars of 4 beats at 128 beats a minute.
 inline constexpr int music_loop_frames = 30 * sample_rate;
 

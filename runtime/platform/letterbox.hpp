@@ -29,4 +29,18 @@ struct FieldPoint {
 // An output pixel position to field units.
 FieldPoint to_field(const Letterbox&, double px, double py);
 
+// The bars beside the field show the scene itself: the field's picture scaled to cover the
+// whole output, softly blurred by passing through small pictures (`steps`, each a quarter
+// of the size of the one before, down to `blur_width` x `blur_height` pixels, then stretched
+// smoothly), and dimmed by black at `dim` opacity; the field is drawn over it. Taps there
+// still land outside the field.
+struct BarFill {
+    bool needed = false;  // false when the field fills the output
+    double x = 0, y = 0, width = 0, height = 0;  // output pixels
+    int blur_width = 0, blur_height = 0;
+    int mid_width = 0, mid_height = 0;  // the step between the field and the blur picture
+    double dim = 0;
+};
+BarFill bar_fill(const Letterbox&, int output_width, int output_height);
+
 }  // namespace plk

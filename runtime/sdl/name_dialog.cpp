@@ -1,19 +1,51 @@
 #include "runtime/sdl/name_dialog.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "runtime/sdl/sdl_canvas.hpp"
 
 namespace plk {
 namespace {
 
-constexpr double text_size = 28;
-constexpr Color panel_colour{38, 44, 74};
+constexpr double text_size = 28, small_size = 20;
+constexpr Color plain_panel{38, 44, 74};
 constexpr Color field_colour{250, 250, 255};
+constexpr Color field_rim{150, 215, 255};
 constexpr Color ink{30, 30, 40};
 constexpr Color selection{70, 120, 230};
 constexpr Color ok_colour{60, 170, 90};
 constexpr Color cancel_colour{200, 70, 70};
+constexpr Color counter{120, 130, 160};
+constexpr Color warning{255, 120, 110};
+// The game keeps 16 characters of a name; the counter shows how many are typed.
+constexpr std::size_t kept_characters = 16;
+
+// An image stretched so that its drawn box fills `r`, whatever its origin.
+void stretch(SdlCanvas& c, Sprite s, const NameDialog::Rect& r) {
+    const SpriteInfo& info = c.sprite_info(s);
+    const double xs = (r.x2 - r.x1) / info.width, ys = (r.y2 - r.y1) / info.height;
+    c.draw_sprite(s, 0, r.x1 + info.xorigin * xs, r.y1 + info.yorigin * ys, xs, ys, 0, white, 1);
+}
+
+std::size_t characters(std::string_view t) {
+    std::size_t n = 0;
+    for (unsigned char b : t) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+// A button with a lighter top half and a dark rim, in the look of the game's plates.
+void button(SdlCanvas& c, const NameDialog::Rect& r, Color colour, std::string_view label, const BitmapFont& face) {
+    const auto shade = [](Color k, double t) {
+        const auto f = [t](std::uint8_t v) { return static_cast<std::uint8_t>(std::clamp(v * t, 0.0, 255.0)); };
+        return Color{f(k.r), f(k.g), f(k.b)};
+    };
+    c.fill_rect(r.x1 - 2, r.y1 - 2, r.x2 + 2, r.y2 + 4, shade(colour, 0.45), 1);
+    c.fill_rect(r.x1, r.y1, r.x2, r.y2, colour, 1);
+    c.fill_rect(r.x1 + 3, r.y1 + 3, r.x2 - 3, (r.y1 + r.y2) / 2, white, 0.18);
+    c.draw_text(face, label, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, HAlign::center, VAlign::middle, white, 1);
+}
 
 }  // namespace
 
@@ -122,43 +154,52 @@ bool NameDialog::handle(const SDL_Event& e, const Letterbox& box, double sx, dou
 void NameDialog::draw(SdlCanvas& c) {
     if (!open_) return;
     c.fill_rect(0, 0, view_width, view_height, black, 0.6);
-    c.fill_rect(panel.x1, panel.y1, panel.x2, panel.y2, panel_colour, 0.97);
-    c.draw_text(face_, prompt_, 240, 295, HAlign::center, VAlign::middle, white, 1);
+    if (panel_sprite_ != no_sprite)
+        stretch(c, panel_sprite_, panel);
+    else
+        c.fill_rect(panel.x1, panel.y1, panel.x2, panel.y2, plain_panel, 0.97);
+    c.draw_text(face_, prompt_, 240, panel.y1 + 48, HAlign::center, VAlign::middle, white, 1);
 
+    c.fill_rect(field.x1 - 3, field.y1 - 3, field.x2 + 3, field.y2 + 3, focused_ ? selection : field_rim, 1);
     c.fill_rect(field.x1, field.y1, field.x2, field.y2, field_colour, 1);
-    if (focused_) {
-        c.fill_rect(field.x1 - 3, field.y1 - 3, field.x2 + 3, field.y1, selection, 1);
-        c.fill_rect(field.x1 - 3, field.y2, field.x2 + 3, field.y2 + 3, selection, 1);
-    }
     const std::string& text = model_.text();
     const std::string before = text.substr(0, model_.caret());
     const std::string after = text.substr(model_.caret());
-    const double inner = field.x2 - field.x1 - 20;
-    const double caret_at = c.ready_text_width(text_size, before + model_.composition());
-    // Keep the caret in view when the text is wider than the field.
-    const double x0 = field.x1 + 10 - std::max(0.0, caret_at - inner);
+    // The whole name stays inside the field with its padding, left of the counter: a long one
+    // is set smaller.
+    BitmapFont small = face_;
+    small.size = small_size;
+    const std::size_t n = characters(text);
+    const std::string count = std::to_string(n) + "/" + std::to_string(kept_characters);
+    const double count_w = c.ready_text_width(small_size, count);
+    const double inner = field.x2 - field.x1 - 28 - count_w - 10;
+    BitmapFont face = face_;
+    const double full = c.ready_text_width(text_size, text + model_.composition());
+    if (full > inner) face.size = std::max(12.0, text_size * inner / full);
+    const double caret_at = c.ready_text_width(face.size, before + model_.composition());
+    const double x0 = field.x1 + 14 - std::max(0.0, caret_at - inner);
     const double mid = (field.y1 + field.y2) / 2;
     if (model_.all_selected()) {
-        const double w = c.ready_text_width(text_size, text);
-        c.fill_rect(x0, field.y1 + 10, x0 + w, field.y2 - 10, selection, 1);
-        c.draw_text(face_, text, x0, mid, HAlign::left, VAlign::middle, white, 1);
+        const double w = c.ready_text_width(face.size, text);
+        c.fill_rect(x0 - 2, field.y1 + 10, x0 + w + 2, field.y2 - 10, selection, 1);
+        c.draw_text(face, text, x0, mid, HAlign::left, VAlign::middle, white, 1);
     } else {
-        c.draw_text(face_, before, x0, mid, HAlign::left, VAlign::middle, ink, 1);
-        const double comp_x = x0 + c.ready_text_width(text_size, before);
+        c.draw_text(face, before, x0, mid, HAlign::left, VAlign::middle, ink, 1);
+        const double comp_x = x0 + c.ready_text_width(face.size, before);
         if (!model_.composition().empty()) {
-            c.draw_text(face_, model_.composition(), comp_x, mid, HAlign::left, VAlign::middle, selection, 1);
+            c.draw_text(face, model_.composition(), comp_x, mid, HAlign::left, VAlign::middle, selection, 1);
             c.fill_rect(comp_x, field.y2 - 14, x0 + caret_at, field.y2 - 12, selection, 1);
         }
-        c.draw_text(face_, after, x0 + caret_at, mid, HAlign::left, VAlign::middle, ink, 1);
+        c.draw_text(face, after, x0 + caret_at, mid, HAlign::left, VAlign::middle, ink, 1);
     }
     if (focused_ && (SDL_GetTicks() / 500) % 2 == 0)
         c.fill_rect(x0 + caret_at, field.y1 + 10, x0 + caret_at + 2, field.y2 - 10, ink, 1);
 
-    for (const auto& [r, colour, label] : {std::tuple{cancel_button, cancel_colour, "CANCEL"},
-                                           std::tuple{ok_button, ok_colour, "OK"}}) {
-        c.fill_rect(r.x1, r.y1, r.x2, r.y2, colour, 1);
-        c.draw_text(face_, label, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, HAlign::center, VAlign::middle, white, 1);
-    }
+    // How much of the name the table will keep, inside the field's right end.
+    c.draw_text(small, count, field.x2 - 12, mid, HAlign::right, VAlign::middle, n > kept_characters ? warning : counter, 1);
+
+    button(c, cancel_button, cancel_colour, "CANCEL", face_);
+    button(c, ok_button, ok_colour, "OK", face_);
 }
 
 }  // namespace plk

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/content.hpp"
 #include "runtime/font.hpp"
 #include "runtime/input.hpp"
 #include "runtime/platform/letterbox.hpp"
@@ -25,6 +26,8 @@ public:
     NameDialog& operator=(const NameDialog&) = delete;
 
     void open(int request, std::string_view prompt, std::string_view default_text);
+    // The game's image to stretch under the dialog (none: a plain panel).
+    void set_panel(Sprite s) { panel_sprite_ = s; }
     bool is_open() const { return open_; }
     // True when the event was the dialog's (it then must not reach the game). `box` places the
     // field in output pixels; `scale_x/y` are output pixels per window coordinate.
@@ -41,16 +44,17 @@ public:
         double x1, y1, x2, y2;
         bool contains(double x, double y) const { return x >= x1 && x < x2 && y >= y1 && y < y2; }
     };
-    static constexpr Rect panel{30, 250, 450, 550};
-    static constexpr Rect field{60, 340, 420, 400};
-    static constexpr Rect cancel_button{60, 455, 225, 515};
-    static constexpr Rect ok_button{255, 455, 420, 515};
+    static constexpr Rect panel{30, 240, 450, 580};
+    static constexpr Rect field{70, 318, 410, 380};
+    static constexpr Rect cancel_button{70, 446, 228, 504};
+    static constexpr Rect ok_button{252, 446, 410, 504};
 
 private:
     void close(bool ok);
     void set_focus(bool focused);
     void press(double field_x, double field_y);
 
+    Sprite panel_sprite_ = no_sprite;
     bool open_ = false;
     bool focused_ = false;
     int request_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace plk {
 namespace {
@@ -26,6 +27,7 @@ SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
     if (Mix_OpenAudioDevice(synth::sample_rate, AUDIO_S16SYS, 2, buffer_frames, nullptr, 0) != 0) return;
     open_ = true;
     Mix_AllocateChannels(channels);
+    Mix_SetPostMix(post_mix, this);
     worker_ = std::thread([this] {
         for (Sound s : sounds_.making_order()) {
             if (quit_.load(std::memory_order_relaxed)) return;
@@ -47,8 +49,11 @@ SdlAudio::~SdlAudio() {
     if (worker_.joinable()) worker_.join();
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& s : slots_)
+    Mix_SetPostMix(nullptr, nullptr);
+    for (auto& s : slots_) {
         if (s->chunk) Mix_FreeChunk(s->chunk);  // the samples are ours and freed with the slot
+        for (auto& [pitch, v] : s->variants) Mix_FreeChunk(v.second);
+    }
     Mix_CloseAudio();
 }
 
@@ -78,24 +83,59 @@ Mix_Chunk* SdlAudio::chunk(Sound s) {
     return slot.chunk;
 }
 
-int SdlAudio::free_channel(int priority) {
-    int lowest = -1;
-    for (int ch = 0; ch < channels; ++ch) {
-        if (!Mix_Playing(ch)) return ch;
-        if (lowest < 0 || voices_[static_cast<std::size_t>(ch)].priority <
-                              voices_[static_cast<std::size_t>(lowest)].priority)
-            lowest = ch;
+Mix_Chunk* SdlAudio::variant(Sound s, double pitch) {
+    Slot& slot = *slots_[index_of(s)];
+    auto& v = slot.variants[static_cast<int>(std::lround(pitch * 100))];
+    if (!v.second) {
+        v.first = mixing::resampled(slot.pcm, pitch);
+        v.second = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(v.first.samples.data()),
+                                     static_cast<Uint32>(v.first.samples.size() * sizeof(std::int16_t)));
     }
-    // Every voice busy: the lowest priority gives way; a play no higher than it is dropped.
-    if (lowest < 0 || voices_[static_cast<std::size_t>(lowest)].priority >= priority) return -1;
-    Mix_HaltChannel(lowest);
-    return lowest;
+    return v.second;
+}
+
+int SdlAudio::free_channel(int priority) {
+    std::array<mixing::ChannelUse, channels> use{};
+    for (int ch = 0; ch < channels; ++ch)
+        use[static_cast<std::size_t>(ch)] = {Mix_Playing(ch) != 0, voices_[static_cast<std::size_t>(ch)].priority};
+    const int ch = mixing::choose_channel(use, priority);
+    if (ch >= 0 && use[static_cast<std::size_t>(ch)].playing) Mix_HaltChannel(ch);
+    return ch;
+}
+
+// Halting a channel drops its effects, so every play registers this anew, before it starts.
+bool SdlAudio::take_into_bus(int channel) { return Mix_RegisterEffect(channel, capture, nullptr, this) != 0; }
+
+void SdlAudio::capture(int channel, void* stream, int bytes, void* self) {
+    auto& a = *static_cast<SdlAudio*>(self);
+    int& offset = a.offset_[static_cast<std::size_t>(channel)];
+    const int frames = bytes / 4;
+    a.bus_.add(offset, static_cast<const std::int16_t*>(stream), frames,
+               a.channel_gain_[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed));
+    offset += frames;
+    std::memset(stream, 0, static_cast<std::size_t>(bytes));
+}
+
+void SdlAudio::post_mix(void* self, Uint8* stream, int bytes) {
+    auto& a = *static_cast<SdlAudio*>(self);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    const int frames = bytes / 4;
+    a.bus_.finish(out, frames);
+    a.offset_.fill(0);
+    if (a.muted_.load(std::memory_order_relaxed)) std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    if (Tap tap = a.tap_.load()) tap(a.tap_user_.load(), out, frames);
+}
+
+void SdlAudio::set_output_tap(Tap tap, void* user) {
+    tap_user_ = user;
+    tap_ = tap;
 }
 
 void SdlAudio::apply_volume(int channel) {
     const Voice& v = voices_[static_cast<std::size_t>(channel)];
-    const double gain = slots_[index_of(v.sound)]->gain * v.gain;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0, 1.0) * MIX_MAX_VOLUME)));
+    const double gain = mixing::voice_gain(slots_[index_of(v.sound)]->gain, v.gain);
+    channel_gain_[static_cast<std::size_t>(channel)].store(static_cast<float>(gain), std::memory_order_relaxed);
+    Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
 }
 
 void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, double gain) {
@@ -113,12 +153,15 @@ void SdlAudio::start(PlayHandle handle, Sound sound, int priority, bool loop, do
             stream->restart();
         else
             stream = sounds_.open_stream(sound, slots_[index_of(sound)]->music_scale);
-        if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0) return;
+        if (Mix_RegisterEffect(ch, stream_music, nullptr, stream.get()) == 0 || !take_into_bus(ch)) {
+            Mix_UnregisterAllEffects(ch);
+            return;
+        }
         if (Mix_PlayChannelTimed(ch, c, -1, loop ? -1 : sounds_.stream_frames(sound) * 1000 / synth::sample_rate) < 0)
             Mix_UnregisterAllEffects(ch);  // or the channel's next sound would come out as the tune
         return;
     }
-    Mix_PlayChannel(ch, c, loop ? -1 : 0);
+    if (take_into_bus(ch) && Mix_PlayChannel(ch, c, loop ? -1 : 0) < 0) Mix_UnregisterAllEffects(ch);
 }
 
 PlayHandle SdlAudio::play(Sound sound, int priority, bool loop) {
@@ -161,9 +204,20 @@ void SdlAudio::set_play_gain(PlayHandle handle, double gain) {
     }
 }
 
-// SDL_mixer has no per-channel pitch; the game plays every effect at normal pitch, so this is
-// left out rather than resampling each play.
-void SdlAudio::set_play_pitch(PlayHandle, double) {}
+// SDL_mixer has no per-channel pitch: the play starts over with a resampled copy. The game
+// sets a pitch only right after the play, before the device has taken more than a buffer.
+void SdlAudio::set_play_pitch(PlayHandle handle, double pitch) {
+    if (!open_) return;
+    const double q = mixing::quantised_pitch(pitch);
+    for (int ch = 0; ch < channels; ++ch) {
+        const Voice& v = voices_[static_cast<std::size_t>(ch)];
+        if (v.handle != handle || !Mix_Playing(ch) || sounds_.made_as_it_plays(v.sound)) continue;
+        Mix_Chunk* c = q == 1 ? chunk(v.sound) : variant(v.sound, q);
+        Mix_HaltChannel(ch);
+        if (c && take_into_bus(ch) && Mix_PlayChannel(ch, c, 0) < 0) Mix_UnregisterAllEffects(ch);
+        return;
+    }
+}
 
 void SdlAudio::stop_sound(Sound sound) {
     std::erase_if(waiting_, [&](const Voice& w) { return w.sound == sound; });
@@ -182,8 +236,8 @@ void SdlAudio::resume_all() {
 }
 
 void SdlAudio::set_platform_muted(bool muted) {
-    // The master volume, so the game's own per-channel volumes are left as they are.
-    if (open_) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    // At the bus, so the game's own per-channel volumes are left as they are.
+    muted_ = muted;
 }
 
 }  // namespace plk

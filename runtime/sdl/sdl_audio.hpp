@@ -7,7 +7,13 @@
 // play of a sound that is not ready yet is dropped, except a looping play (the music), which
 // starts as soon as its sound is ready, with the gains set meanwhile. With no audio device
 // everything is silent and nothing fails.
+//
+// SDL_mixer's own sum clamps at 16 bits channel by channel, so no later stage could undo a
+// clip. Each channel's samples are therefore taken by a channel effect into our float bus (and
+// handed on as silence), and the post-mix writes the bus through the limiter: the mixing rules
+// of runtime/platform/mixing.hpp, which the offline sound check runs too.
 #include <array>
+#include <map>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,6 +21,7 @@
 #include <vector>
 
 #include "runtime/audio.hpp"
+#include "runtime/platform/mixing.hpp"
 #include "runtime/sound_source.hpp"
 
 struct Mix_Chunk;
@@ -23,8 +30,8 @@ namespace plk {
 
 class SdlAudio : public Audio {
 public:
-    static constexpr int channels = 32;
-    static constexpr int buffer_frames = 1024;
+    static constexpr int channels = mixing::channels;
+    static constexpr int buffer_frames = mixing::buffer_frames;
 
     // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here) and makes
     // the sounds of `sounds`, which must outlive the audio.
@@ -51,6 +58,9 @@ public:
     // channel volume (0-128), for tests; -1 when it is not sounding.
     bool sounding(PlayHandle) const;
     int volume_of(PlayHandle) const;
+    // Sees every buffer the device is handed (tests only; on the audio thread).
+    using Tap = void (*)(void* user, const std::int16_t* samples, int frames);
+    void set_output_tap(Tap, void* user);
 
 private:
     struct Slot {
@@ -59,6 +69,9 @@ private:
         std::atomic<bool> ready{false};
         Mix_Chunk* chunk = nullptr;  // made on the game thread from `pcm`
         double gain = 1;
+        // Copies at other pitches, by pitch in hundredths: made on the game thread when first
+        // asked for, kept for the launch (the pop asks for a dozen or so).
+        std::map<int, std::pair<synth::Pcm, Mix_Chunk*>> variants;
     };
     struct Voice {
         PlayHandle handle = no_play;
@@ -68,9 +81,13 @@ private:
     };
 
     Mix_Chunk* chunk(Sound);
+    Mix_Chunk* variant(Sound, double pitch);
     int free_channel(int priority);
     void apply_volume(int channel);
     void start(PlayHandle, Sound, int priority, bool loop, double gain);
+    bool take_into_bus(int channel);
+    static void capture(int channel, void* stream, int bytes, void* self);
+    static void post_mix(void* self, std::uint8_t* stream, int bytes);
 
     const SoundSource& sounds_;
     bool open_ = false;
@@ -80,6 +97,13 @@ private:
     // thread only while the channel plays it.
     std::array<std::unique_ptr<SoundStream>, channels> streams_{};
     std::vector<Voice> waiting_;  // looping plays whose sound is not ready yet
+    // The audio thread's side: the bus, each channel's level and its place in this buffer.
+    mixing::MixBus bus_;
+    std::array<std::atomic<float>, channels> channel_gain_{};
+    std::array<int, channels> offset_{};
+    std::atomic<bool> muted_{false};
+    std::atomic<Tap> tap_{nullptr};
+    std::atomic<void*> tap_user_{nullptr};
     PlayHandle next_handle_ = 1;
     std::atomic<bool> quit_{false};
     std::thread worker_;

@@ -73,6 +73,9 @@ void SdlCanvas::drop_art() {
 void SdlCanvas::drop_targets() {
     SDL_DestroyTexture(field_);
     field_ = nullptr;
+    SDL_DestroyTexture(bar_mid_);
+    SDL_DestroyTexture(bar_blur_);
+    bar_mid_ = bar_blur_ = nullptr;
     have_frame_ = false;
 }
 
@@ -152,12 +155,41 @@ void SdlCanvas::end_frame() {
     SDL_SetRenderTarget(renderer_, nullptr);
 }
 
+void SdlCanvas::fill_bars(int output_width, int output_height) {
+    const BarFill fill = bar_fill(box_, output_width, output_height);
+    if (!fill.needed) return;
+    const auto target = [&](int w, int h) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
+        return t;
+    };
+    if (!bar_mid_) bar_mid_ = target(fill.mid_width, fill.mid_height);
+    if (!bar_blur_) bar_blur_ = target(fill.blur_width, fill.blur_height);
+    if (!bar_mid_ || !bar_blur_) return;
+    SDL_SetRenderTarget(renderer_, bar_mid_);
+    SDL_RenderCopy(renderer_, field_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, bar_blur_);
+    SDL_RenderCopy(renderer_, bar_mid_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const SDL_FRect cover{static_cast<float>(fill.x), static_cast<float>(fill.y), static_cast<float>(fill.width),
+                          static_cast<float>(fill.height)};
+    SDL_RenderCopyF(renderer_, bar_blur_, nullptr, &cover);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, to_byte(fill.dim));
+    SDL_RenderFillRect(renderer_, nullptr);
+}
+
 void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (have_frame_) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) fill_bars(w, h);
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
         SDL_RenderCopyF(renderer_, field_, nullptr, &dest);

@@ -24,6 +24,7 @@ public:
     // Draws the images of `art` (which must outlive the canvas) through `renderer`; with
     // `owned_surface` the canvas owns both and renders into that surface (no window).
     SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface = nullptr);
+    const SpriteInfo& sprite_info(Sprite s) const { return art_.sprites().info(s); }
     ~SdlCanvas() override;
     SdlCanvas(const SdlCanvas&) = delete;
     SdlCanvas& operator=(const SdlCanvas&) = delete;
@@ -72,6 +73,7 @@ private:
     void drop_art();
     void drop_targets();
     bool ensure_field_target();
+    void fill_bars(int output_width, int output_height);
     SDL_Texture* frame_texture(Sprite, int frame);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
     SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
@@ -86,6 +88,9 @@ private:
     // The field image: drawn each frame and kept until the next one begins, so the last frame
     // shown can be copied (the pause's still) from anywhere outside the draw phase.
     SDL_Texture* field_ = nullptr;
+    // The steps of the blurred picture in the bars (made when first needed).
+    SDL_Texture* bar_mid_ = nullptr;
+    SDL_Texture* bar_blur_ = nullptr;
     bool drawing_ = false;
     bool have_frame_ = false;
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target

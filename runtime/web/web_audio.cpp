@@ -2,6 +2,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include "runtime/platform/mixing.hpp"
+
 
 // The JavaScript half lives in web/plinkora.js (PLK.audio). Handles cross as doubles, exact
 // up to 2^53.
@@ -14,10 +16,12 @@ EM_JS(void, plk_audio_pitch, (double handle, double pitch), { PLK.audio.pitch(ha
 EM_JS(void, plk_audio_stop, (double handle), { PLK.audio.stop(handle); });
 EM_JS(double, plk_audio_next_ended, (), { return PLK.audio.nextEnded(); });
 EM_JS(void, plk_audio_mute, (int muted), { PLK.audio.mute(muted != 0); });
+EM_JS(void, plk_audio_level, (double level), { PLK.audio.setLevel(level); });
 
 namespace plk {
 
 WebAudio::WebAudio(const SoundSource& sounds) {
+    plk_audio_level(mixing::headroom);
     for (int s = 0; s < sounds.count(); ++s) {
         const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
         plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);

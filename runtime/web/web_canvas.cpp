@@ -18,6 +18,8 @@ EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
 EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
 EM_JS(void, plk_gfx_begin, (), { PLK.gfx.begin(); });
 EM_JS(void, plk_gfx_end, (double x, double y, double w, double h), { PLK.gfx.end(x, y, w, h); });
+EM_JS(void, plk_gfx_bars, (double x, double y, double w, double h, int mid_w, int mid_h, int blur_w, int blur_h, double dim),
+      { PLK.gfx.bars(x, y, w, h, mid_w, mid_h, blur_w, blur_h, dim); });
 EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, double sx, double sy,
                             double angle, int r, int g, int b, double alpha),
       { PLK.gfx.image(id, x, y, ox, oy, sx, sy, angle, r, g, b, alpha); });
@@ -117,6 +119,9 @@ void WebCanvas::begin_frame() {
 void WebCanvas::end_frame() {
     if (!drawing_) return;
     drawing_ = false;
+    const BarFill f = bar_fill(box_, page_w_, page_h_);
+    if (f.needed) plk_gfx_bars(f.x, f.y, f.width, f.height, f.mid_width, f.mid_height, f.blur_width, f.blur_height, f.dim);
+    else plk_gfx_bars(0, 0, 0, 0, 0, 0, 0, 0, 0);
     plk_gfx_end(box_.x, box_.y, box_.width, box_.height);
 }
 

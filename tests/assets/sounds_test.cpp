@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "assets/sound/level.hpp"
 #include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
 
@@ -35,7 +36,8 @@ TEST(Sounds, DurationAndLevel) {
         EXPECT_GE(seconds, e.min_seconds);
         EXPECT_LE(seconds, e.max_seconds);
         EXPECT_LT(peak(p), 0.9 * 32767);     // no clipping
-        EXPECT_GT(peak(p), 0.3 * 32767);     // and audible
+        // and audible: the music is a background, kept well under the effects
+        EXPECT_GT(peak(p), (e.sound == Sound::runner_2 ? 0.2 : 0.3) * 32767);
     }
 }
 
@@ -80,7 +82,7 @@ TEST(Music, LoopsWithoutAClick) {
 // piece size, every pass and every restart must give the very samples of the recording.
 TEST(Music, StreamMatchesTheRecordingInAnyPiecesOnEveryPassAndAfterARestart) {
     const synth::Pcm recording = synth::synthesize(Sound::runner_2);
-    synth::MusicStream stream(0.8f / synth::music_peak());
+    synth::MusicStream stream(synth::music_level / synth::music_peak());
     std::vector<std::int16_t> played(recording.samples.size() * 2 + 2000);
     std::size_t at = 0;
     const int pieces[] = {1, 1023, 256, 4096, 7, 100000};
@@ -104,6 +106,27 @@ TEST(Music, MeasuringStopsWhenAsked) {
     const std::atomic<bool> stop{true};
     EXPECT_EQ(synth::music_peak(&stop), 0.f);
     EXPECT_GT(synth::music_peak(), 0.f);
+}
+
+// The effects are heard at one level, whether long or short, and the music under them.
+TEST(Sounds, EffectsShareOneLoudnessAndTheMusicSitsUnderThem) {
+    double quietest = 0, loudest = -200;
+    for (const Expect& e : table) {
+        if (e.sound == Sound::runner_2) continue;
+        const double l = synth::measure(synth::synthesize(e.sound).samples).loudness;
+        quietest = std::min(quietest, l), loudest = std::max(loudest, l);
+    }
+    EXPECT_LE(loudest - quietest, 3.0);
+    EXPECT_LE(synth::measure(synth::synthesize(Sound::runner_2).samples).loudness, quietest - 6);
+}
+
+// A phone's small speaker passes little under 400 Hz: no sound may lean on those frequencies,
+// the burst and the bomb least of all.
+TEST(Sounds, EveryEffectKeepsItsEnergyAbove400Hz) {
+    for (const Expect& e : table) {
+        SCOPED_TRACE(std::string(name_of(e.sound)));
+        EXPECT_LE(synth::measure(synth::synthesize(e.sound).samples).hp_drop_db, 6.0);
+    }
 }
 
 TEST(Sounds, AreDeterministic) {

@@ -45,7 +45,8 @@ TEST(SpriteTable, FrameCountsTheGameRelieson) {
         {Sprite::spr_bubble, 4}, {Sprite::spr_orange_bubble, 4}, {Sprite::spr_blue_bubble, 4},
         {Sprite::spr_yellow_bubble, 4}, {Sprite::spr_green_bubble, 4}, {Sprite::spr_bomb, 5},
         {Sprite::spr_bomb_detonator, 1}, {Sprite::spr_numbers, 4}, {Sprite::spr_share_button, 3},
-        {Sprite::spr_sound_controller_on, 2}, {Sprite::spr_tutorial, 9}, {Sprite::spr_pause, 2},
+        {Sprite::spr_sound_controller_on, 2}, {Sprite::spr_tutorial, 10},  // nine pages and the one past the last
+        {Sprite::spr_pause, 2},
         {Sprite::spr_restart, 2}, {Sprite::spr_play_button, 2}, {Sprite::spr_forward_button, 2},
         {Sprite::spr_back_button, 2},
         // Font strips: the digits, '0'..'T', '+'..'5', and the 42-character letter map.

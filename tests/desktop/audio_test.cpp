@@ -76,10 +76,9 @@ TEST_F(AudioFixture, WhenVoicesRunOutTheLowerPriorityGivesWay) {
 // What the device is handed, after every channel is mixed.
 struct Output {
     std::vector<std::int16_t> samples;
-    static void capture(void* self, Uint8* stream, int bytes) {
+    static void capture(void* self, const std::int16_t* p, int frames) {
         auto& s = static_cast<Output*>(self)->samples;
-        const auto* p = reinterpret_cast<const std::int16_t*>(stream);
-        s.insert(s.end(), p, p + bytes / 2);
+        s.insert(s.end(), p, p + frames * 2);
     }
     // Waits (up to a generous limit) until `count` more samples have been mixed; returns them.
     std::vector<std::int16_t> next(std::size_t count) {
@@ -102,17 +101,25 @@ bool silent(const std::vector<std::int16_t>& s) {
     return std::all_of(s.begin(), s.end(), [](std::int16_t v) { return v == 0; });
 }
 
+// Whether `pattern`, at the bus's level, appears in `heard` (to within a step of rounding).
+bool heard_at_bus_level(const std::vector<std::int16_t>& heard, std::vector<std::int16_t>::const_iterator from,
+                        std::size_t count) {
+    const auto near = [](std::int16_t out, std::int16_t in) {
+        return std::abs(out - static_cast<double>(in) * mixing::headroom) <= 1.01;
+    };
+    return std::search(heard.begin(), heard.end(), from, from + static_cast<std::ptrdiff_t>(count), near) != heard.end();
+}
+
 TEST_F(AudioFixture, TheMusicIsMadeAsItPlaysAndReachesTheOutputUntilMutedOrStopped) {
     Output out;
-    Mix_SetPostMix(Output::capture, &out);
+    audio->set_output_tap(Output::capture, &out);
     const synth::Pcm recording = synth::synthesize(Sound::runner_2);
     const PlayHandle music = audio->play(Sound::runner_2, 0, true);
     ASSERT_TRUE(audio->sounding(music));
-    // At full volume the output is the tune itself, from its first frame on.
+    // At full volume the output is the tune itself at the bus's level, from its first frame on.
     const std::vector<std::int16_t> heard = out.next(44100);
     ASSERT_FALSE(heard.empty());
-    const auto start = std::search(heard.begin(), heard.end(), recording.samples.begin(), recording.samples.begin() + 4096);
-    EXPECT_TRUE(start != heard.end()) << "the tune's opening was not heard";
+    EXPECT_TRUE(heard_at_bus_level(heard, recording.samples.begin(), 4096)) << "the tune's opening was not heard";
 
     audio->set_platform_muted(true);
     out.next(4096);  // a buffer may have been mixed before the mute
@@ -129,8 +136,37 @@ TEST_F(AudioFixture, TheMusicIsMadeAsItPlaysAndReachesTheOutputUntilMutedOrStopp
     ASSERT_TRUE(audio->sounding(audio->play(Sound::snd_pop, 0, true)));
     const std::vector<std::int16_t> popped = out.next(44100);
     const auto middle = pop.samples.begin() + static_cast<std::ptrdiff_t>(pop.samples.size() / 2);
-    EXPECT_TRUE(std::search(popped.begin(), popped.end(), middle, middle + 512) != popped.end());
-    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_TRUE(heard_at_bus_level(popped, middle, 512));
+    audio->set_output_tap(nullptr, nullptr);
+}
+
+// Every channel at once, each a loud sound started in the same frame: SDL_mixer's own sum
+// would clip at once; the bus and its limiter keep the output under full scale.
+TEST_F(AudioFixture, ThirtyTwoLoudPlaysStartedTogetherNeverReachFullScale) {
+    Output out;
+    audio->set_output_tap(Output::capture, &out);
+    for (int i = 0; i < SdlAudio::channels; ++i) audio->play(i % 2 ? Sound::snd_bomb : Sound::snd_pop, 1, true);
+    const std::vector<std::int16_t> heard = out.next(44100);
+    audio->set_output_tap(nullptr, nullptr);
+    ASSERT_FALSE(heard.empty());
+    int top = 0;
+    for (std::int16_t v : heard) top = std::max(top, std::abs(static_cast<int>(v)));
+    EXPECT_GT(top, 16000);                                     // loud, and
+    EXPECT_LE(top, static_cast<int>(mixing::ceiling * 32767) + 1);  // never clipped
+}
+
+// A pitched play is the resampled sound: shorter when higher.
+TEST_F(AudioFixture, APitchedPlaySoundsItsResampledCopy) {
+    Output out;
+    audio->set_output_tap(Output::capture, &out);
+    const PlayHandle h = audio->play(Sound::snd_pop, 1, false);
+    audio->set_play_pitch(h, 1.05);
+    EXPECT_TRUE(audio->sounding(h));
+    const std::vector<std::int16_t> heard = out.next(44100);
+    audio->set_output_tap(nullptr, nullptr);
+    const synth::Pcm pitched = mixing::resampled(synth::synthesize(Sound::snd_pop), 1.05);
+    const auto middle = pitched.samples.begin() + static_cast<std::ptrdiff_t>(pitched.samples.size() / 3);
+    EXPECT_TRUE(heard_at_bus_level(heard, middle, 512));
 }
 
 TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {

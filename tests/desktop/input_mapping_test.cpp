@@ -61,6 +61,26 @@ TEST(Letterbox, PointsOnTheBarsAreOutsideTheField) {
     EXPECT_DOUBLE_EQ(p.y, 400);
 }
 
+// The picture in the bars covers the whole output, centred, on every aspect; a field that
+// fills its output needs none.
+TEST(Letterbox, BarFillCoversTheOutputAroundTheField) {
+    for (const auto& [w, h] : {std::pair{1280, 600}, {1080, 2340}, {600, 800}, {490, 800}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const BarFill f = bar_fill(fit_field(w, h), w, h);
+        ASSERT_TRUE(f.needed);
+        EXPECT_LE(f.x, 0);
+        EXPECT_LE(f.y, 0);
+        EXPECT_GE(f.x + f.width, w);
+        EXPECT_GE(f.y + f.height, h);
+        EXPECT_NEAR(f.x + f.width / 2, w / 2.0, 1e-9);
+        EXPECT_NEAR(f.width / f.height, 480.0 / 800.0, 1e-12);
+        EXPECT_GT(f.dim, 0);
+        EXPECT_LT(f.dim, 1);
+    }
+    EXPECT_FALSE(bar_fill(fit_field(480, 800), 480, 800).needed);
+    EXPECT_FALSE(bar_fill(fit_field(960, 1600), 960, 1600).needed);
+}
+
 TEST(FingerSlots, LowestFreeSlotByFingerNotById) {
     FingerSlots s;
     const std::int64_t a = 987654321, b = 5, c = -3;

@@ -244,7 +244,8 @@ namespace {
 
 // The window path: the finished field is letterboxed into the output, bars black, and an
 // overlay is drawn in field units over the field, not over the bars.
-TEST(WindowPresent, FieldIsLetterboxedAndTheOverlaySitsOnTheField) {
+// The bars show the scene itself, blurred and dimmed: a white field gives grey bars.
+TEST(WindowPresent, FieldIsLetterboxedOverItsOwnDimmedPictureAndTheOverlaySitsOnTheField) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 600, 800, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(surface);
     SdlCanvas canvas(game_art(), SDL_CreateSoftwareRenderer(surface), surface);
@@ -258,11 +259,14 @@ TEST(WindowPresent, FieldIsLetterboxedAndTheOverlaySitsOnTheField) {
         const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(at(30, 400), (std::array<int, 3>{0, 0, 0}));     // left bar
-    EXPECT_EQ(at(570, 400), (std::array<int, 3>{0, 0, 0}));    // right bar
+    const int grey = static_cast<int>(std::lround(255 * (1 - bar_fill(canvas.letterbox(), 600, 800).dim)));
+    for (const auto& [x, y] : {std::pair{30, 400}, {570, 400}, {2, 2}, {597, 797}}) {  // both bars
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        for (int ch : at(x, y)) EXPECT_NEAR(ch, grey, 3);
+    }
     EXPECT_EQ(at(300, 400), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(at(65, 5), (std::array<int, 3>{255, 0, 0}));     // overlay at field (5, 5)
-    EXPECT_EQ(at(55, 5), (std::array<int, 3>{0, 0, 0}));
+    for (int ch : at(55, 5)) EXPECT_NEAR(ch, grey, 3);
     // The overlay is not part of the field image that a still copies.
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;

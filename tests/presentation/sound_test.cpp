@@ -38,7 +38,17 @@ TEST(Sound, EffectAndPlainPlaysReachThePlatformAsTheTableSays) {
     const auto gains = f.events("play_gain");
     ASSERT_EQ(gains.size(), 1u);
     EXPECT_NE(gains[0].find("\"gain\":1"), std::string::npos);
-    EXPECT_TRUE(f.events("play_pitch").empty()) << "effects play at normal pitch";
+    // The pop varies within +-5%, drawn from the cosmetic stream: the game's own is untouched.
+    const auto pitches = f.events("play_pitch");
+    ASSERT_EQ(pitches.size(), 1u);
+    const double pitch = std::stod(pitches[0].substr(pitches[0].find("\"pitch\":") + 8));
+    EXPECT_GE(pitch, 0.95);
+    EXPECT_LT(pitch, 1.05);
+    Field same;
+    same.start_run();
+    same.put(Kind::bubble, 240, 400, 0.4);
+    same.step();
+    EXPECT_EQ(f.g.random().next(), same.g.random().next());
 
     f.put(Kind::bubble, 240, 400, 0.9995);
     f.step();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/art/sprite_layout.hpp"
 #include "pages_fixture.hpp"
 #include "assets/art/art.hpp"
 #include "screens/tutorial.hpp"
@@ -73,10 +74,10 @@ TEST_F(TutorialPages, EightPressesShowPageEightANinthDrawsNoText) {
         EXPECT_EQ(display().page(), page);
         EXPECT_TRUE(t.log.texts().empty());
         EXPECT_EQ(t.plays(Sound::snd_buttons_sounds), 1);
-        // The last illustration stays.
+        // Past the last page, a picture of its own.
         const int i = t.log.index_of(Sprite::spr_tutorial);
         ASSERT_GE(i, 0);
-        EXPECT_EQ(t.log.draws()[static_cast<std::size_t>(i)].frame, 8);
+        EXPECT_EQ(t.log.draws()[static_cast<std::size_t>(i)].frame, 9);
     }
 }
 
@@ -88,9 +89,11 @@ TEST_F(TutorialPages, PageIsDrawnWithADropShadowAboveTheText) {
     EXPECT_EQ(page[0].colour, black);
     EXPECT_DOUBLE_EQ(page[0].alpha, 0.5);
     EXPECT_DOUBLE_EQ(page[0].y, page[1].y + 10);
-    // The illustration ends above the first text row.
+    // The illustration ends above the first text row; the plate under the rows reaches past
+    // the last (y 685 and its 30 units).
     const SpriteInfo& info = sprite_info(Sprite::spr_tutorial);
-    EXPECT_LE(page[1].y - info.yorigin + info.height + 10, 609);
+    EXPECT_LE(page[1].y - info.yorigin + art::tutorial_size + 10, 609);
+    EXPECT_GE(page[1].y - info.yorigin + info.height, 685 + 30);
 }
 
 TEST(TutorialForward, PressDuringThePopInJumpsToTheGrowth) {
