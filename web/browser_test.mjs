@@ -489,7 +489,12 @@ async function offline(browser) {
   await page.reload();
   const waiting = await page.evaluate(async () => {
     const reg = await navigator.serviceWorker.getRegistration();
+    // The browser looks for a new worker on its own after navigations; asking makes it now.
+    const error = await reg.update().then(() => null, (e) => String(e));
+    const w = reg.installing;
+    if (w) await new Promise((r) => w.addEventListener('statechange', () => w.state !== 'installing' && r()));
     for (let i = 0; i < 100 && !reg.waiting; i++) await new Promise((r) => setTimeout(r, 100));
+    if (error) return { error };
     return { waiting: !!reg.waiting, marker: document.documentElement.outerHTML.includes('next version') };
   });
   check(waiting.waiting && !waiting.marker, 'a new version waits while a page of the old one is open', waiting);
