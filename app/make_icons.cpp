@@ -1,6 +1,8 @@
 // make_icons: renders the game's icon from its own art at each size the desktop asks for.
-//   make_icons OUTPUT_DIR SIZE...    writes OUTPUT_DIR/SIZE.png for each SIZE
-//   make_icons --ico FILE SIZE...    writes one Windows icon holding every SIZE (up to 256)
+//   make_icons OUTPUT_DIR SIZE...             writes OUTPUT_DIR/SIZE.png for each SIZE
+//   make_icons --maskable OUTPUT_DIR SIZE...  writes OUTPUT_DIR/maskable-SIZE.png: edge to edge,
+//                                             for launchers that cut icons to their own shape
+//   make_icons --ico FILE SIZE...             writes one Windows icon holding every SIZE (up to 256)
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -16,13 +18,13 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "stb_image_write.h"
 #pragma GCC diagnostic pop
 
 namespace {
 
-bool write_icon(const std::filesystem::path& path, int size) {
-    const plk::art::Image img = plk::art::render_icon(size);
+bool write_icon(const std::filesystem::path& path, int size, bool maskable) {
+    const plk::art::Image img = maskable ? plk::art::render_maskable_icon(size) : plk::art::render_icon(size);
     return !img.rgba.empty() && stbi_write_png(path.c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
 }
 
@@ -75,10 +77,12 @@ bool write_ico(const std::filesystem::path& path, const std::vector<int>& sizes)
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool ico = argc > 1 && std::string(argv[1]) == "--ico";
-    const int first = ico ? 3 : 2;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool ico = mode == "--ico";
+    const bool maskable = mode == "--maskable";
+    const int first = ico || maskable ? 3 : 2;
     if (argc <= first) {
-        std::cerr << "usage: make_icons OUTPUT_DIR SIZE...\n       make_icons --ico FILE SIZE...\n";
+        std::cerr << "usage: make_icons [--maskable] OUTPUT_DIR SIZE...\n       make_icons --ico FILE SIZE...\n";
         return 2;
     }
     std::vector<int> sizes;
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
         }
         sizes.push_back(size);
     }
-    const std::filesystem::path target = argv[ico ? 2 : 1];
+    const std::filesystem::path target = argv[first - 1];
     if (ico) {
         if (write_ico(target, sizes)) return 0;
         std::cerr << "make_icons: cannot write " << target.string() << "\n";
@@ -101,8 +105,9 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(target, ec);
     for (const int size : sizes) {
-        const std::filesystem::path file = target / (std::to_string(size) + ".png");
-        if (!write_icon(file, size)) {
+        const std::filesystem::path file =
+            target / ((maskable ? "maskable-" : "") + std::to_string(size) + ".png");
+        if (!write_icon(file, size, maskable)) {
             std::cerr << "make_icons: cannot write " << file.string() << "\n";
             return 1;
         }

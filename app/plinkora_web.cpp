@@ -1,6 +1,8 @@
 // The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
 // page's animation frames at a fixed 60 game frames a second. The save area is read in from
 // IndexedDB before the game is made, so the first launch frame already sees the saved table.
+// Between frames the page asks the game what the system back key means and whether a run is
+// under way (to keep the screen awake).
 #include <emscripten/emscripten.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include "app/launch.hpp"
 #include "game/game.hpp"
 #include "game/persistent.hpp"
+#include "game/system_keys.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/web/web_audio.hpp"
@@ -27,6 +30,9 @@
 #include "runtime/web/web_score_transport.hpp"
 #include "runtime/web/web_services.hpp"
 
+EM_JS(void, plk_page_install, (int phone), { PLK.page.install(!!phone); });
+EM_JS(void, plk_page_set_awake, (int on), { PLK.page.setAwake(!!on); });
+EM_JS(void, plk_page_ready, (), { PLK.page.ready(); });
 EM_JS(void, plk_mount_save_area, (const char* dir),
       { PLK.services.mountSaveArea(UTF8ToString(dir), function () { Module._plk_web_start(); }); });
 
@@ -73,6 +79,8 @@ struct WebGame {
     std::unique_ptr<ScoreLink> scores;
     double last_ms = 0;
     std::string state_json;
+    std::uint64_t frames_run = 0;
+    bool awake = false;
 
     explicit WebGame(const Settings& settings)
         : canvas(game_art()), audio(game_sounds()), services(settings.game_id),
@@ -90,6 +98,11 @@ struct WebGame {
             // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
             if (scores->queue.pending().size() != waiting) services.saved();
         }
+        // The launch's first frame draws nothing; the splash's is the first picture.
+        if (++frames_run == 2) plk_page_ready();
+        const bool run = keeps_screen_awake(*game);
+        if (run != awake) plk_page_set_awake(run);
+        awake = run;
     }
 
     void tick() {
@@ -148,8 +161,21 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     app->clock = std::make_unique<FrameClock>(app->game->scene_speed(), max_catch_up);
     app->input.on_hidden = [] { app->frame(app->input.take()); };
     app->input.install();
+    const Os os = app->services.os();
+    plk_page_install(os == Os::android || os == Os::ios);
     app->last_ms = emscripten_get_now();
     emscripten_set_main_loop(tick, 0, false);
+}
+
+// The system back key was pressed: what it means now, as SystemBack's value (0: leave the
+// page). Backspace and the pause reach the game in its next frame.
+EMSCRIPTEN_KEEPALIVE int plk_web_back() {
+    using namespace plk;
+    if (!app || !app->game) return static_cast<int>(SystemBack::leave);
+    const SystemBack meaning = system_back(*app->game);
+    if (meaning == SystemBack::backspace) app->input.push_key(Key::backspace);
+    if (meaning == SystemBack::pause) app->input.push_pause();
+    return static_cast<int>(meaning);
 }
 
 // The read-only state of the running game as JSON, for window.plinkora.state().
@@ -176,6 +202,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
     s += ",\"hidden\":" + std::string(app->input.hidden() ? "true" : "false");
     s += ",\"focused\":" + std::string(app->input.focused() ? "true" : "false");
     s += ",\"sounding\":" + std::to_string(app->audio.sounding());
+    s += ",\"awake\":" + std::string(app->awake ? "true" : "false");
     const Letterbox& box = app->canvas.letterbox();
     // Where the field lies: backing-store pixels of its top-left, pixels per field unit, and
     // backing-store pixels per CSS pixel, so that a test can aim at field points.

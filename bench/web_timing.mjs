@@ -3,7 +3,7 @@
 // contentful paint: the loading screen or the game's canvas, whichever comes first), to the
 // title scene, and the splash's own length (the frames the game spent before the title, at 60
 // a second). The files are served without caching, as on a first visit.
-//   node bench/web_timing.mjs BUILD_DIR CHROMIUM [LOADS]
+//   node bench/web_timing.mjs SITE_DIR CHROMIUM [LOADS]   (SITE_DIR: build-web/site)
 // Prints one line per load: `first_picture_ms title_ms splash_ms`.
 import { resolve } from 'node:path';
 import { createRequire } from 'node:module';
@@ -11,7 +11,7 @@ import { serve } from '../web/static_server.mjs';
 
 const [buildDir, browserPath, loadsArg] = process.argv.slice(2);
 if (!buildDir || !browserPath) {
-  console.error('usage: node bench/web_timing.mjs BUILD_DIR CHROMIUM [LOADS]');
+  console.error('usage: node bench/web_timing.mjs SITE_DIR CHROMIUM [LOADS]');
   process.exit(2);
 }
 const loads = Number(loadsArg || 5);

@@ -16,8 +16,6 @@ endif()
 
 # Icons at the sizes desktops look for; the largest also serves where any size will do.
 set(PLK_ICON_SIZES 48 64 128 256 512)
-add_executable(make_icons app/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE plinkora_assets)
 set(PLK_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(PLK_ICONS)
 foreach(size ${PLK_ICON_SIZES})

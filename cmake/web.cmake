@@ -1,7 +1,8 @@
 # The browser build and its host-side checks.
 #
-# Under emscripten (emcmake): the game as build-web/index.html with its .js and .wasm, over
-# the web backend in runtime/web/; the core and game libraries are the same as everywhere.
+# Under emscripten (emcmake): the game as a deployable site in build-web/site/ (the page, its
+# .js and .wasm, the web app manifest, the icons and the offline worker), over the web backend
+# in runtime/web/; the core and game libraries are the same as everywhere.
 # Natively: the web backend's browser-free logic gets a test suite of its own, and the
 # browser test can be added to CTest with -DPLINKORA_BROWSER_TEST=ON.
 
@@ -13,28 +14,59 @@ if(EMSCRIPTEN)
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
   target_link_libraries(plinkora-web PRIVATE plinkora_launch)
-  # emcc writes index.js and index.wasm; the page is the shell with the script filled in
-  # (emcc's own HTML step needs a minifier that this emscripten does not run).
+  # emcc writes index.js and index.wasm into the site; the page is the shell with the script
+  # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
+  set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
   set_target_properties(plinkora-web PROPERTIES
-    OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  set(PLK_WEB_SHELL ${CMAKE_SOURCE_DIR}/web/index.html)
+    OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PLK_SITE})
   set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js)
-  file(READ ${PLK_WEB_SHELL} page)
-  string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\"></script>" page "${page}")
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/index.html CONTENT "${page}" @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PLK_WEB_SHELL})
 
-  # The face is embedded at the path the art code looks for first, so no setting is needed.
+  # The launcher's icons, drawn by the game's own art code run under node.
+  find_program(PLK_NODE NAMES node nodejs REQUIRED)
+  # One file: this node has a fetch() that cannot read the .wasm beside the script.
+  target_link_options(make_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1)
+  set(PLK_WEB_ICONS ${PLK_SITE}/icons/192.png ${PLK_SITE}/icons/512.png
+    ${PLK_SITE}/icons/maskable-192.png ${PLK_SITE}/icons/maskable-512.png)
+  add_custom_command(OUTPUT ${PLK_WEB_ICONS}
+    COMMAND ${PLK_NODE} $<TARGET_FILE:make_icons> ${PLK_SITE}/icons 192 512
+    COMMAND ${PLK_NODE} $<TARGET_FILE:make_icons> --maskable ${PLK_SITE}/icons 192 512
+    DEPENDS make_icons
+    COMMENT "Rendering the web app's icons")
+
+  # The page, the manifest and the worker that lists this version's files by hash.
+  add_custom_command(OUTPUT ${PLK_SITE}/sw.js ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
+    COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
+      ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+    COMMENT "Assembling the web site")
+  add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
+
+  # The face is embedded at the path the art code looks for first, so no setting is needed;
+  # it is the game's TTF without its hinting, renamed as its licence asks of a modified copy.
+  find_program(PLK_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+  set(PLK_WEB_FACE ${CMAKE_BINARY_DIR}/face/PlinkoraFace-Bold.ttf)
+  add_custom_command(OUTPUT ${PLK_WEB_FACE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/face
+    COMMAND ${PLK_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web/web_face.py ${PLINKORA_FONT_PATH} ${PLK_WEB_FACE}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/web_face.py ${PLINKORA_FONT_PATH}
+    COMMENT "Making the web build's face")
+  add_custom_target(plinkora-web-face DEPENDS ${PLK_WEB_FACE})
+  add_dependencies(plinkora-web plinkora-web-face)
+  set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_FACE})
   target_link_options(plinkora-web PRIVATE
     --closure=0
+    # The smallest code and allocator: the download has a budget, and the game allocates
+    # little once it runs.
+    -Oz
+    -sMALLOC=emmalloc
     --pre-js=${PLK_WEB_GLUE}
-    "SHELL:--embed-file ${PLINKORA_FONT_PATH}@${PLINKORA_FONT_PATH}"
+    "SHELL:--embed-file ${PLK_WEB_FACE}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json,_plk_web_back
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
     -sEXIT_RUNTIME=0)
   set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_GLUE})

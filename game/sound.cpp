@@ -28,6 +28,10 @@ void play_sound(Game& g, Sound s) {
     if (sound_on(g)) g.audio().play(s, 0, false);
 }
 
+void feel(Game& g, Feel f) {
+    if (sound_on(g)) g.services().vibrate(feel_milliseconds[static_cast<int>(f)]);
+}
+
 void music_gain(Game& g, double gain) {
     if (sound_on(g)) g.audio().set_sound_gain(Sound::runner_2, gain);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Every rule about sound: the flag, the music, the effect routine and its master gain.
 // Each call plays or changes something only while the sound flag is on.
+#include <cstdint>
 #include <optional>
 
 #include "game/game.hpp"
@@ -26,6 +27,11 @@ void music_gain(Game&, double gain);
 // Starts the music (looping, priority 0) / stops it.
 void music_start(Game&);
 void music_stop(Game&);
+
+// The device's buzz for the moments a player should feel; like a sound, only while sound is on.
+enum class Feel : std::uint8_t { burst, bomb_ending };
+inline constexpr int feel_milliseconds[] = {30, 400};  // by Feel
+void feel(Game&, Feel);
 
 // Run by the game-wide entity every end step.
 void enforce_sound(Game&);

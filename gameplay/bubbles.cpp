@@ -24,6 +24,7 @@ void GrowingBubble::on_end_step() {
             st().health -= 1;
             particles(g, type.colour, x, y);
             play_sound(g, Sound::snd_bubble_pop_bad);
+            feel(g, Feel::burst);
         }
         audio_sfx_gain(g, bubble_sfxgain);
     }

@@ -2,6 +2,7 @@
 
 #include "game/persistent.hpp"
 #include "game/sound.hpp"
+#include "game/system_keys.hpp"
 #include "game/shared_kinds.hpp"
 #include "game/depths.hpp"
 
@@ -34,20 +35,12 @@ void pause_with_sound(Game& g) {
     for (Entity* b : buttons) g.remove(*b);
 }
 
-// A run whose director stands and whose end has not begun, that is playing or counting down.
-bool run_under_way(Game& g) {
-    if (!g.exists(Kind::controller) || g.exists(Kind::explosion_g_o) || g.exists(Kind::game_over)) return false;
-    return g.per().start == 1 || g.exists(Kind::counter_controller);
-}
-
 }  // namespace
 
 // Called in the input phase, as a press would be: whatever comes first in the frame must not
 // get a step that the rest does not.
 void pause_run_if_under_way(Game& g) {
-    if (g.exists(Kind::sys_pause)) return;
-    // With its button there it pauses as the button would, whatever state the run is in.
-    if (g.exists(Kind::pause) || run_under_way(g)) pause_with_sound(g);
+    if (can_pause(g)) pause_with_sound(g);
 }
 
 // ---------------------------------------------------------------- pause button

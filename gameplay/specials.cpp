@@ -114,6 +114,7 @@ void Bomb::on_step() {
     }
     if (!pointer_pressed_on(*this)) return;
     play_sound(g, Sound::snd_bomb);
+    feel(g, Feel::bomb_ending);
     g.create(Kind::explosion_g_o, x, y);
     keep_best(g);
     g.remove(*this);

@@ -49,6 +49,8 @@ public:
     // A line for whoever runs the game, about something it goes without (saving); the game says
     // each such thing once. Standard error by default.
     virtual void notice(std::string_view text);
+    // A buzz of the device, where it has a vibrator; fire-and-forget like every request.
+    virtual void vibrate(int milliseconds) { (void)milliseconds; }
 };
 
 }  // namespace plk

@@ -57,7 +57,7 @@ plk_build_quiet() {
 }
 
 # ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa)
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools)
 PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {
@@ -74,11 +74,12 @@ plk_install_web_test() {
   fi
 }
 
-# Builds build-web/index.html (.js, .wasm) with emscripten, smallest code.
+# Builds the site build-web/site/ (page, .js, .wasm, manifest, icons, worker) with
+# emscripten, smallest code.
 plk_build_web() {
   export NODE_PATH=/usr/share/nodejs
   emcmake cmake -S "$PLK_ROOT" -B "$PLK_ROOT/build-web" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-  cmake --build "$PLK_ROOT/build-web" --target plinkora-web -j"$(nproc)"
+  cmake --build "$PLK_ROOT/build-web" --target plinkora-site -j"$(nproc)"
 }
 
 # ---- The fuzzer of the settings-file reader (tools/fuzz/run_fuzz.sh); optional, like the web build.

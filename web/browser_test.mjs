@@ -1,11 +1,14 @@
-// The browser test of the web build: headless Chromium loads build-web/ from a local server,
-// plays a run with touch taps, checks what the page reports through window.plinkora.state(),
-// and checks that the high-score table survives a reload.
+// The browser test of the web build: headless Chromium loads the site (BUILD_DIR/site/) from a
+// local server, plays runs with touch taps, checks what the page reports through
+// window.plinkora.state(), that the high-score table survives a reload, and the phone app's
+// side: loading screen, manifest, offline worker and its updates, back key, wake lock,
+// vibration and the safe area.
 //   node web/browser_test.mjs BUILD_DIR CHROMIUM [SCORE_SERVER]
 // With a score server, the desktop run's page names it; the run must appear on its board after
 // verification, and the same post with a forged score must be refused.
 // Screenshots go to BUILD_DIR/screenshots/. Exit status 0 when every check passed.
-import { mkdir } from 'node:fs/promises';
+import { createHash } from 'node:crypto';
+import { readFile, mkdir } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './static_server.mjs';
@@ -15,8 +18,8 @@ if (!buildDir || !browserPath) {
   console.error('usage: node browser_test.mjs BUILD_DIR CHROMIUM');
   process.exit(2);
 }
-const root = resolve(buildDir);
-const shots = join(root, 'screenshots');
+const root = resolve(buildDir, 'site');
+const shots = join(resolve(buildDir), 'screenshots');
 
 // Generous limits: the checks wait for game states, never for a time to pass.
 const SCENE_WAIT_MS = 60000;
@@ -27,6 +30,9 @@ const PHONE_UA =
   'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/126.0.0.0 Mobile Safari/537.36';
 
+// What the server answers instead of a site file (a newer version being deployed), by path.
+const overrides = new Map();
+
 let failures = 0;
 function check(ok, what, detail) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail !== undefined ? ': ' + JSON.stringify(detail) : ''}`);
@@ -36,17 +42,20 @@ function check(ok, what, detail) {
 
 const state = (page) => page.evaluate(() => window.plinkora && window.plinkora.state());
 
-// Polls the state until `pred` holds; returns the last state (null if never seen).
-async function until(page, pred, limitMs) {
+// Polls `read(page)` until `pred` holds; returns the last reading (null if never read).
+async function poll(page, read, pred, limitMs) {
   const deadline = Date.now() + limitMs;
   let s = null;
   while (Date.now() < deadline) {
-    s = await state(page).catch(() => null);
+    s = await read(page).catch(() => null);
     if (s && pred(s)) return s;
     await page.waitForTimeout(100);
   }
   return s;
 }
+
+// Polls the game's state until `pred` holds.
+const until = (page, pred, limitMs) => poll(page, state, pred, limitMs);
 
 // A field point to the page's CSS pixels.
 function css(s, fx, fy) {
@@ -232,6 +241,112 @@ async function desktopRun(browser) {
   await context.close();
 }
 
+const PHONE = {
+  viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  userAgent: PHONE_UA,
+};
+
+// Records what the page asks of the device. Headless Chromium has no wake lock and no
+// vibrator, and may refuse full screen; the stubs answer as a phone would and keep a log.
+function recordDeviceCalls() {
+  const log = { vibrate: [], wake: [], fullscreen: 0, orientation: [] };
+  window.__device = log;
+  Object.defineProperty(Navigator.prototype, 'vibrate', {
+    configurable: true, value: (pattern) => { log.vibrate.push(pattern); return true; },
+  });
+  const wakeLock = {
+    request: (type) => {
+      log.wake.push('request');
+      const lock = new EventTarget();
+      lock.type = type;
+      lock.released = false;
+      lock.release = () => {
+        if (!lock.released) {
+          lock.released = true;
+          log.wake.push('release');
+          lock.dispatchEvent(new Event('release'));
+        }
+        return Promise.resolve();
+      };
+      return Promise.resolve(lock);
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'wakeLock', { configurable: true, get: () => wakeLock });
+  Element.prototype.requestFullscreen = function () { log.fullscreen++; return Promise.resolve(); };
+  if (screen.orientation) {
+    screen.orientation.lock = (o) => { log.orientation.push(o); return Promise.resolve(); };
+  }
+}
+
+const device = (page) => page.evaluate(() => window.__device);
+
+const untilDevice = (page, pred, limitMs) => poll(page, device, pred, limitMs);
+
+// The width and height a PNG says it has.
+function pngSize(buf) {
+  const sig = buf.subarray(0, 8).toString('hex') === '89504e470d0a1a0a';
+  return sig ? { w: buf.readUInt32BE(16), h: buf.readUInt32BE(20) } : null;
+}
+
+// The loading screen shows before any of the game's code has arrived; once it has, the game's
+// first picture replaces it.
+async function loadingScreen(page) {
+  let release;
+  const gate = new Promise((ok) => { release = ok; });
+  await page.route('**/index.wasm', async (route) => { await gate; await route.continue(); });
+  await page.goto(await baseUrl, { waitUntil: 'commit' });
+  await page.waitForSelector('#loading', { state: 'visible' });
+  await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
+  const early = await page.evaluate(() => {
+    const box = document.getElementById('loading').getBoundingClientRect();
+    return {
+      covers: box.width >= innerWidth && box.height >= innerHeight,
+      progress: Number(document.getElementById('loading').getAttribute('aria-valuenow')),
+      background: getComputedStyle(document.body).backgroundColor,
+      started: !!(window.plinkora && window.plinkora.state()),
+    };
+  });
+  await page.screenshot({ path: join(shots, 'phone-loading.png') });
+  check(early.covers && !early.started, 'the loading screen covers the page while the code loads', early);
+  check(early.progress < 90, 'the loading screen shows the progress still to come', early.progress);
+  check(early.background !== 'rgb(0, 0, 0)', 'the page under it is not black', early.background);
+  release();
+  await page.waitForSelector('#loading', { state: 'detached', timeout: SCENE_WAIT_MS });
+  const s = await state(page);
+  check(!!s && s.frame >= 2, 'the game\'s first picture replaces the loading screen', s && s.frame);
+  await page.unroute('**/index.wasm');
+}
+
+// The manifest is linked, parses, and names what an installed app needs.
+async function manifest(page) {
+  const m = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    if (!link) return null;
+    const res = await fetch(link.href);
+    return { type: res.headers.get('Content-Type'), url: link.href, json: await res.text() };
+  });
+  if (!check(!!m, 'the page links a web app manifest')) return;
+  let j = null;
+  try { j = JSON.parse(m.json); } catch { /* checked below */ }
+  if (!check(!!j, 'the manifest parses', m.json.slice(0, 80))) return;
+  check(m.type.startsWith('application/manifest+json'), 'the manifest is served as one', m.type);
+  check(j.name === 'Plinkora' && !!j.short_name, 'the manifest names the game', { name: j.name, short: j.short_name });
+  check(j.display === 'standalone' && j.orientation === 'portrait', 'standalone and portrait', j);
+  const hex = /^#[0-9a-f]{6}$/i;
+  check(hex.test(j.theme_color) && hex.test(j.background_color), 'theme and background colours', j);
+  const icons = j.icons || [];
+  for (const want of [{ size: 192, purpose: 'any' }, { size: 512, purpose: 'any' }, { size: 512, purpose: 'maskable' }]) {
+    const icon = icons.find((i) => i.sizes === `${want.size}x${want.size}` && (i.purpose || 'any').split(' ').includes(want.purpose));
+    if (!check(!!icon, `a ${want.purpose} icon of ${want.size} px`, icons)) continue;
+    const body = Buffer.from(await page.evaluate(async (u) => {
+      const r = await fetch(new URL(u, document.baseURI));
+      return r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : [];
+    }, icon.src));
+    const size = pngSize(body);
+    check(!!size && size.w === want.size && size.h === want.size, `the ${want.purpose} ${want.size} icon is a PNG of that size`, size);
+  }
+}
+
 // The web run reached the score server, which replayed it and put it on its board; the same
 // post with one point more is refused and changes nothing.
 async function checkServerBoard(name, score, posts) {
@@ -255,13 +370,12 @@ async function checkServerBoard(name, score, posts) {
 }
 
 async function phoneRun(browser) {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    userAgent: PHONE_UA,
-  });
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(recordDeviceCalls);
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no script error on the phone page', e.message));
-  await page.goto(await baseUrl);
+  await page.goto('about:blank');
+  await loadingScreen(page);
   let s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
   const size = await page.evaluate(() => {
     const c = document.getElementById('canvas');
@@ -271,16 +385,191 @@ async function phoneRun(browser) {
   check(size.w === 1170 && size.h === 2532, 'the backing store is CSS size x devicePixelRatio', size);
   check(!size.scrollable, 'the page does not scroll', size);
   check(s && Math.abs(s.view.density - 1170 / 480) < 1e-9, 'the field is drawn at the screen density', s && s.view);
+  await manifest(page);
+
+  // The back key on a page goes back; the first tap asked for full screen and portrait.
+  const tutorial = s.entities.find((e) => e.kind === 'tutorial_button');
+  await tap(page, s, tutorial.x, tutorial.y);
+  s = await until(page, (t) => t.scene === 'tutorial_room' && t.frame > 0, SCENE_WAIT_MS);
+  check(s.scene === 'tutorial_room', 'the tutorial button opens the tutorial', s.scene);
+  let d = await device(page);
+  check(d.fullscreen === 1 && d.orientation.includes('portrait'), 'the first tap asks for full screen and a portrait lock', d);
+  await page.waitForTimeout(600);  // the page's buttons pop in first
+  await page.goBack({ waitUntil: 'commit' }).catch(() => null);
+  s = await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
+  check(s.scene === 'room4' && page.url() === await baseUrl, 'the back key leaves the tutorial for the title', { scene: s.scene, url: page.url() });
+
+  s = await until(page, (t) => t.entities.some((e) => e.kind === 'play_button'), SCENE_WAIT_MS);
   s = await titleAndRun(page, 'phone');
-  if (s) {
-    s = await popBubbles(page, 6);
-    check(s.score > 0, 'phone: tapping bubbles scores', s.score);
-    await page.screenshot({ path: join(shots, 'phone-run.png') });
+  if (!s) return context.close();
+  d = await untilDevice(page, (x) => x.wake.includes('request'), 5000);
+  check(s.awake && d.wake.filter((w) => w === 'request').length === 1, 'a run holds a screen wake lock', { awake: s.awake, wake: d.wake });
+  s = await popBubbles(page, 6);
+  check(s.score > 0, 'phone: tapping bubbles scores', s.score);
+  await page.screenshot({ path: join(shots, 'phone-run.png') });
+
+  // During a run the back key pauses it, and the screen may sleep.
+  await page.goBack({ waitUntil: 'commit' }).catch(() => null);
+  s = await until(page, (t) => t.paused, 5000);
+  d = await untilDevice(page, (x) => x.wake.includes('release'), 5000);
+  check(s.paused && page.url() === await baseUrl, 'the back key pauses a run and stays on the page', { paused: s.paused, url: page.url() });
+  check(!s.awake && d.wake.at(-1) === 'release', 'the pause releases the wake lock', { awake: s.awake, wake: d.wake });
+  await page.screenshot({ path: join(shots, 'phone-paused.png') });
+  const resume = s.entities.find((e) => e.kind === 'pause2');
+  if (resume) await tap(page, s, resume.x, resume.y);
+  s = await until(page, (t) => !t.paused && t.awake, 5000);
+  d = await untilDevice(page, (x) => x.wake.at(-1) === 'request', 5000);
+  check(!s.paused && d.wake.at(-1) === 'request', 'resuming takes the wake lock again', d.wake);
+
+  // A burst buzzes briefly; the bomb that ends the run buzzes long and lets the screen sleep.
+  s = await until(page, (t) => t.health < 50 || t.start !== 1, RUN_END_WAIT_MS);
+  d = await device(page);
+  check(s.health < 50 && d.vibrate.length > 0 && d.vibrate.every((v) => v === d.vibrate[0]),
+    'a burst makes a short vibration', { health: s.health, vibrate: d.vibrate });
+  const short = d.vibrate[0];
+  s = await until(page, (t) => t.start !== 1 || t.entities.some((e) => e.kind === 'bomb'), RUN_END_WAIT_MS);
+  const bomb = s.entities.find((e) => e.kind === 'bomb');
+  if (check(s.start === 1 && !!bomb, 'a bomb comes up during the run', s.start)) {
+    await tap(page, s, bomb.x, bomb.y);
+    s = await until(page, (t) => t.start !== 1, 10000);
+    d = await untilDevice(page, (x) => x.vibrate.some((v) => v > short), 5000);
+    check(d.vibrate.some((v) => v > short), 'the bomb ending makes a longer vibration', d.vibrate);
+    d = await untilDevice(page, (x) => x.wake.at(-1) === 'release', 5000);
+    check(!s.awake && d.wake.at(-1) === 'release', 'game over releases the wake lock', { awake: s.awake, wake: d.wake });
   }
+
+  // On the title the back key leaves the page, as at the root of any app.
+  await page.reload();
+  s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  await page.goBack({ waitUntil: 'commit' }).catch(() => null);
+  await page.waitForURL('about:blank', { timeout: 10000 }).catch(() => null);
+  check(page.url() === 'about:blank', 'the back key on the title leaves the page', page.url());
   await context.close();
 }
 
-const server = await serve(root);
+// A hidden tab during a run lets the screen sleep.
+async function hiddenTabReleasesWakeLock(browser) {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(recordDeviceCalls);
+  const page = await context.newPage();
+  await page.goto(await baseUrl);
+  const s0 = await titleAndRun(page, 'phone-hidden');
+  if (!s0) return context.close();
+  await untilDevice(page, (x) => x.wake.includes('request'), 5000);
+  await setHidden(page, true);
+  const d = await untilDevice(page, (x) => x.wake.at(-1) === 'release', 5000);
+  const s = await state(page);
+  check(d.wake.at(-1) === 'release' && !s.awake, 'a hidden tab releases the wake lock', { wake: d.wake, awake: s.awake });
+  await context.close();
+}
+
+// A notched phone: the field and its buttons stay inside the safe area while the page fills
+// the rest.
+async function safeArea(browser) {
+  const context = await browser.newContext({ ...PHONE, viewport: { width: 390, height: 700 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  const inset = { top: 47, bottom: 34, left: 0, right: 0 };
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: inset });
+  await page.goto(await baseUrl);
+  const s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  if (!check(!!s, 'the notched phone reaches the title')) return context.close();
+  const px = s.view.scale;  // backing-store pixels per CSS pixel
+  const field = { top: s.view.y / px, bottom: (s.view.y + 800 * s.view.density) / px,
+    left: s.view.x / px, right: (s.view.x + 480 * s.view.density) / px };
+  const safe = { top: inset.top, bottom: 700 - inset.bottom, left: 0, right: 390 };
+  const eps = 0.01;
+  check(field.top >= safe.top - eps && field.bottom <= safe.bottom + eps && field.left >= -eps && field.right <= safe.right + eps,
+    'the field lies inside the safe area', { field, safe });
+  check(Math.abs(field.bottom - field.top - (safe.bottom - safe.top)) < 1, 'the field is as tall as the safe area lets it', field);
+  const buttons = s.entities.filter((e) => e.kind.endsWith('_button'));
+  const outside = buttons.filter((b) => { const p = css(s, b.x, b.y); return p.y < safe.top || p.y > safe.bottom; });
+  check(buttons.length >= 4 && outside.length === 0, 'no title button lies under the notch or the home bar', { buttons: buttons.length, outside });
+  await page.screenshot({ path: join(shots, 'phone-notch-title.png') });
+  await context.close();
+}
+
+const sha256 = (buf) => createHash('sha256').update(buf).digest('hex');
+
+// The offline copy: the worker takes control, the game reloads and plays with the network cut,
+// and a new version replaces the old only as a whole and only once no page of the old is open.
+async function offline(browser) {
+  const context = await browser.newContext(PHONE);
+  let page = await context.newPage();
+  page.on('pageerror', (e) => check(false, 'no script error on the offline page', e.message));
+  await page.goto(await baseUrl);
+  const controlled = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (let i = 0; i < 100 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 100));
+    return { controller: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+  });
+  check(controlled.controller && controlled.caches.length === 1, 'the service worker takes control of the page', controlled);
+
+  await context.setOffline(true);
+  await page.reload();
+  let s = await titleAndRun(page, 'offline');
+  if (s) {
+    s = await popBubbles(page, 4);
+    check(s.score > 0, 'offline: the game reloads and a run scores with no network', s.score);
+  }
+  await context.setOffline(false);
+
+  // The next version: a changed page, and a worker that lists it.
+  const html = await readFile(join(root, 'index.html'), 'utf8');
+  const sw = await readFile(join(root, 'sw.js'), 'utf8');
+  const oldVersion = /const VERSION = '([0-9a-f]+)'/.exec(sw)[1];
+  const html2 = html.replace('</body>', '<!-- next version --></body>');
+  const sw2 = sw.replace(sha256(html), sha256(html2)).replace(oldVersion, 'feedc0de00000002');
+  overrides.set('index.html', html2);
+  overrides.set('sw.js', sw2);
+  await page.reload();
+  const waiting = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    // The browser looks for a new worker on its own after navigations; asking makes it now.
+    const error = await reg.update().then(() => null, (e) => String(e));
+    const w = reg.installing;
+    if (w) await new Promise((r) => w.addEventListener('statechange', () => w.state !== 'installing' && r()));
+    for (let i = 0; i < 100 && !reg.waiting; i++) await new Promise((r) => setTimeout(r, 100));
+    if (error) return { error };
+    return { waiting: !!reg.waiting, marker: document.documentElement.outerHTML.includes('next version') };
+  });
+  check(waiting.waiting && !waiting.marker, 'a new version waits while a page of the old one is open', waiting);
+  await page.close();
+  let next = null;
+  for (let i = 0; i < 20 && !(next && next.marker && next.caches.length === 1); i++) {
+    page = await context.newPage();
+    await page.goto(await baseUrl);
+    next = await page.evaluate(async () => ({
+      marker: document.documentElement.outerHTML.includes('next version'),
+      caches: await caches.keys(),
+    }));
+    if (!next.marker) await page.close();
+  }
+  check(next.marker && next.caches.length === 1 && next.caches[0].endsWith('feedc0de00000002'),
+    'the next visit gets the new version whole, and the old copy is gone', next);
+  s = await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
+  check(!!s && s.scene === 'room4', 'the new version plays', s && s.scene);
+
+  // A deploy caught half-way: the worker names files that the server does not have.
+  overrides.set('sw.js', sw2.replace('feedc0de00000002', 'feedc0de00000003').replace(/'index\.js': '[0-9a-f]+'/, `'index.js': '${'0'.repeat(64)}'`));
+  const refused = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    await reg.update().catch(() => null);
+    const w = reg.installing || reg.waiting;
+    if (w && w.state !== 'redundant') {
+      await new Promise((r) => {
+        w.addEventListener('statechange', () => (w.state === 'redundant' || w.state === 'installed') && r());
+      });
+    }
+    return { state: w ? w.state : 'none', waiting: !!reg.waiting, caches: await caches.keys() };
+  });
+  check(refused.state === 'redundant' && !refused.waiting && refused.caches.length === 1 && refused.caches[0].endsWith('feedc0de00000002'),
+    'a version whose files do not match is refused, and the working one stays', refused);
+  overrides.clear();
+  await context.close();
+}
+
+const server = await serve(root, { overrides });
 const baseUrl = Promise.resolve(`http://127.0.0.1:${server.address().port}/`);
 await mkdir(shots, { recursive: true });
 const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
@@ -288,6 +577,9 @@ const browser = await chromium.launch({ executablePath: browserPath, headless: t
 try {
   await desktopRun(browser);
   await phoneRun(browser);
+  await hiddenTabReleasesWakeLock(browser);
+  await safeArea(browser);
+  await offline(browser);
 } catch (e) {
   check(false, 'the test ran to its end', String(e && e.stack || e));
 } finally {

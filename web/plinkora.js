@@ -574,6 +574,116 @@ PLK.scores = {
   },
 };
 
+// The page as a phone app: full screen and portrait on the first tap, the system back key,
+// the screen kept awake during a run, the vibrator, and the safe-area insets.
+PLK.page = {
+  phone: false,
+  awake: false, lock: null, locking: false,
+
+  // `phone`: the game follows the phone paths here (see WebServices).
+  install: function (phone) {
+    this.phone = phone;
+    var self = this;
+    var first = function () {
+      ['touchend', 'click', 'keydown'].forEach(function (t) { window.removeEventListener(t, first, true); });
+      self.firstTap();
+    };
+    ['touchend', 'click', 'keydown'].forEach(function (t) { window.addEventListener(t, first, true); });
+    window.addEventListener('popstate', function () { self.back(); });
+    document.addEventListener('visibilitychange', function () { self.updateWake(); });
+  },
+
+  // Browsers grant full screen, an orientation lock and history entries that the back key
+  // honours only after a gesture; each may be refused, and the game plays on regardless.
+  firstTap: function () {
+    this.armBack();
+    if (!this.phone) return;
+    var root = document.documentElement;
+    var lock = function () {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+    };
+    if (root.requestFullscreen && !document.fullscreenElement) {
+      try {
+        root.requestFullscreen({ navigationUI: 'hide' }).then(lock, function () {});
+      } catch (e) { /* not here */ }
+    } else {
+      lock();
+    }
+  },
+
+  // One history entry of our own above the page's: the back key pops it, and the game says
+  // what that meant. At the game's root the page goes back once more, which leaves it.
+  armBack: function () {
+    if (!this.phone) return;
+    if (history.state && history.state.plinkora) return;
+    history.pushState({ plinkora: 1 }, '');
+  },
+
+  back: function () {
+    if (!this.phone) return;
+    if (history.state && history.state.plinkora) return;  // went forward onto our entry
+    // Still loading: nothing to go back to in the game.
+    if (!Module.calledRun || Module._plk_web_back() === 0) {  // 0: leave
+      history.back();
+      return;
+    }
+    this.armBack();
+  },
+
+  setAwake: function (on) {
+    this.awake = on;
+    this.updateWake();
+  },
+
+  updateWake: function () {
+    var self = this;
+    var want = this.awake && document.visibilityState === 'visible';
+    if (want && !this.lock && !this.locking && navigator.wakeLock) {
+      this.locking = true;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        self.locking = false;
+        self.lock = lock;
+        lock.addEventListener('release', function () { if (self.lock === lock) self.lock = null; });
+        if (!(self.awake && document.visibilityState === 'visible')) self.updateWake();
+      }, function () { self.locking = false; });
+    } else if (!want && this.lock) {
+      var lock = this.lock;
+      this.lock = null;
+      lock.release().catch(function () {});
+    }
+  },
+
+  vibrate: function (ms) {
+    if (navigator.vibrate) {
+      try { navigator.vibrate(ms); } catch (e) { /* refused */ }
+    }
+  },
+
+  // The safe-area insets in CSS pixels, as the page's CSS reads them: top, right, bottom, left.
+  // Read again only when the page's size or orientation changes, not every frame.
+  safeArea: null, watchingSafeArea: false,
+  insets: function (out) {
+    if (!this.safeArea) {
+      var self = this;
+      var el = document.getElementById('safe-area');
+      var cs = el && getComputedStyle(el);
+      var v = cs ? [cs.paddingTop, cs.paddingRight, cs.paddingBottom, cs.paddingLeft] : [];
+      this.safeArea = v.map(function (x) { return parseFloat(x) || 0; });
+      if (!this.watchingSafeArea) {
+        this.watchingSafeArea = true;
+        ['resize', 'orientationchange'].forEach(function (t) {
+          window.addEventListener(t, function () { self.safeArea = null; });
+        });
+      }
+    }
+    for (var i = 0; i < 4; i++) HEAPF64[(out >> 3) + i] = this.safeArea[i] || 0;
+  },
+
+  ready: function () {
+    if (window.PLK_LOADING) PLK_LOADING.done();
+  },
+};
+
 // For tests and for curious players: read-only views of the running game.
 window.plinkora = {
   state: function () {

@@ -30,6 +30,9 @@ Image render_frame(Sprite sprite, int frame, double density);
 // The game's icon on a transparent square of `size` pixels (the desktop files' icons and the
 // window's own).
 Image render_icon(int size);
+// The icon for launchers that cut it to a shape of their own: the title's sea fills the
+// square, and the bubble keeps inside the middle circle that every shape leaves whole.
+Image render_maskable_icon(int size);
 
 // A glyph of the game's TTF face for texts drawn with the ready-made font (names on the
 // high-score screen can hold any character). Metrics in pixels at the requested size. A

@@ -29,4 +29,31 @@ Image render_icon(int size) {
     return out;
 }
 
+Image render_maskable_icon(int size) {
+    Image out;
+    if (size <= 0) return out;
+    const Image sea = render_frame(Sprite::spr_tittle_background, 0, size / 480.0);
+    // The bubble at 62% of the square: within the middle 80% circle with room to spare.
+    const Image bubble = render_icon(static_cast<int>(size * 0.62));
+    out.width = out.height = size;
+    out.rgba.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4, 255);
+    const auto at = [](int x, int y, int w) {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+    };
+    const int top = std::max(0, (sea.height - size) / 2);  // the middle square of the sea
+    for (int y = 0; y < size && y + top < sea.height; ++y)
+        for (int x = 0; x < size && x < sea.width; ++x)
+            std::copy_n(&sea.rgba[at(x, y + top, sea.width)], 3, &out.rgba[at(x, y, size)]);
+    // The bubble's straight alpha over the opaque sea.
+    const int o = (size - bubble.width) / 2;
+    for (int y = 0; y < bubble.height; ++y)
+        for (int x = 0; x < bubble.width; ++x) {
+            const std::uint8_t* s = &bubble.rgba[at(x, y, bubble.width)];
+            std::uint8_t* d = &out.rgba[at(x + o, y + o, size)];
+            const double a = s[3] / 255.0;
+            for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(s[k] * a + d[k] * (1 - a) + 0.5);
+        }
+    return out;
+}
+
 }  // namespace plk::art

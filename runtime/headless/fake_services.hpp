@@ -47,11 +47,15 @@ public:
     void notice(std::string_view text) override;
     const std::vector<std::string>& notices() const { return notices_; }
     bool echo_notices = false;
+    // Kept here, not in the trace: the trace lists the game's own platform requests, and the
+    // committed replays stay valid across backends that cannot buzz.
+    void vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
 
     void set_game_id(std::int64_t id) { game_id_ = id; }
     // The identifier of the latest dialog request, 0 before the first; answers carry it.
     int last_dialog() const { return last_dialog_; }
     bool double_click_emulation() const { return double_click_; }
+    const std::vector<int>& vibrations() const { return vibrations_; }
 
 private:
     void log(std::string json) {
@@ -67,6 +71,7 @@ private:
     bool score_server_ = false;
     std::vector<FinishedRun> finished_;
     std::vector<std::string> notices_;
+    std::vector<int> vibrations_;
 };
 
 }  // namespace plk

@@ -7,13 +7,22 @@
 namespace plk {
 
 Letterbox fit_field(int output_width, int output_height) {
-    Letterbox box;
+    return fit_field(output_width, output_height, Insets{});
+}
+
+Letterbox fit_field(int output_width, int output_height, const Insets& in) {
     const double w = std::max(output_width, 1), h = std::max(output_height, 1);
-    box.density = std::min(w / view_width, h / view_height);
+    // Insets that leave nothing (or are negative) are ignored on that axis.
+    const double left = std::max(in.left, 0.0), right = std::max(in.right, 0.0);
+    const double top = std::max(in.top, 0.0), bottom = std::max(in.bottom, 0.0);
+    const bool fit_x = left + right < w, fit_y = top + bottom < h;
+    const double inner_w = fit_x ? w - left - right : w, inner_h = fit_y ? h - top - bottom : h;
+    Letterbox box;
+    box.density = std::min(inner_w / view_width, inner_h / view_height);
     box.width = view_width * box.density;
     box.height = view_height * box.density;
-    box.x = (w - box.width) / 2;
-    box.y = (h - box.height) / 2;
+    box.x = (fit_x ? left : 0) + (inner_w - box.width) / 2;
+    box.y = (fit_y ? top : 0) + (inner_h - box.height) / 2;
     return box;
 }
 

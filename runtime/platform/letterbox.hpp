@@ -11,6 +11,16 @@ struct Letterbox {
 
 Letterbox fit_field(int output_width, int output_height);
 
+// Edges of the output that buttons must keep clear of (a notch, rounded corners, a home
+// indicator), in output pixels.
+struct Insets {
+    double top = 0, right = 0, bottom = 0, left = 0;
+};
+
+// As large as fits in the output less the insets, centred in what is left; the bars around
+// it, insets included, are the backend's to fill.
+Letterbox fit_field(int output_width, int output_height, const Insets&);
+
 struct FieldPoint {
     double x = 0, y = 0;
     bool inside = false;  // false on the bars: such a press lands outside the field

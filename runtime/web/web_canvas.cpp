@@ -10,6 +10,7 @@
 #include "runtime/sprite.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.gfx).
+EM_JS(void, plk_page_insets, (double* out), { PLK.page.insets(out); });
 EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_w, int field_h),
       { PLK.gfx.resize(page_w, page_h, field_w, field_h); });
 EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
@@ -65,10 +66,17 @@ bool WebCanvas::fit_to_page() {
     const int w = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
     css_to_pixels_ = css_w > 0 ? w / css_w : ratio;
-    if (w == page_w_ && h == page_h_) return false;
+    double css_in[4] = {0, 0, 0, 0};
+    plk_page_insets(css_in);
+    const Insets in{css_in[0] * css_to_pixels_, css_in[1] * css_to_pixels_, css_in[2] * css_to_pixels_,
+                    css_in[3] * css_to_pixels_};
+    const bool same_insets = in.top == insets_.top && in.right == insets_.right && in.bottom == insets_.bottom &&
+                             in.left == insets_.left;
+    if (w == page_w_ && h == page_h_ && same_insets) return false;
     page_w_ = w;
     page_h_ = h;
-    const Letterbox box = fit_field(w, h);
+    insets_ = in;
+    const Letterbox box = fit_field(w, h, in);
     if (box.density != box_.density) drop_art();
     box_ = box;
     field_w_ = std::max(1, static_cast<int>(std::lround(view_width * box_.density)));

@@ -25,8 +25,9 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // Matches the backing store to the canvas's CSS size and the pixel ratio; true when the
-    // letterbox changed. Called once per animation frame.
+    // Matches the backing store to the canvas's CSS size and the pixel ratio, and keeps the
+    // field inside the safe area (notch, home indicator); true when the letterbox changed.
+    // Called once per animation frame.
     bool fit_to_page();
     // Registers the game's face (its file in the page's file system) for the page's text.
     void load_face(const std::string& path);
@@ -62,6 +63,7 @@ private:
 
     const ArtSource& art_;
     Letterbox box_;
+    Insets insets_;                  // the safe area's, backing-store pixels
     int page_w_ = 0, page_h_ = 0;    // backing-store pixels of the page's canvas
     double css_to_pixels_ = 1;
     int field_w_ = 0, field_h_ = 0;  // pixels of the field image

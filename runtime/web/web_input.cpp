@@ -118,13 +118,20 @@ bool WebInput::on_key(const char* key, bool repeat) {
     else if (std::strcmp(key, " ") == 0) k = Key::space;
     else if (std::strcmp(key, "p") == 0 || std::strcmp(key, "P") == 0) k = Key::p;
     else return false;
-    if (!repeat) {
-        InputEvent e;
-        e.type = InputEvent::Type::key;
-        e.key = k;
-        events_.push_back(e);
-    }
+    if (!repeat) push_key(k);
     return true;
+}
+
+void WebInput::push_key(Key k) {
+    InputEvent e;
+    e.type = InputEvent::Type::key;
+    e.key = k;
+    events_.push_back(e);
+}
+
+void WebInput::push_pause() {
+    router_.release_all(events_);
+    push(InputEvent::Type::focus_lost);
 }
 
 void WebInput::push(InputEvent::Type type) {

@@ -30,6 +30,10 @@ public:
     // once to let the game hear of it.
     std::function<void()> on_hidden;
     bool focused() const { return focused_; }
+    // The system back key, as the game hears it: its Backspace, or a pause made the way losing
+    // focus makes one.
+    void push_key(Key);
+    void push_pause();
 
     // Handlers, public for the C callbacks.
     bool on_touch(int type, long id, double css_x, double css_y, double now_ms);

@@ -24,6 +24,7 @@ EM_JS(char*, plk_dialog_answer_text, (), { return PLK.cString(PLK.dialog.take())
 EM_JS(void, plk_open_url, (const char* url), { PLK.services.openUrl(UTF8ToString(url)); });
 EM_JS(void, plk_sync_out, (), { PLK.services.syncOut(); });
 EM_JS(char*, plk_score_server, (), { return PLK.cString(PLK.scores.server()); });
+EM_JS(void, plk_vibrate, (int ms), { PLK.page.vibrate(ms); });
 
 namespace plk {
 namespace {
@@ -72,6 +73,10 @@ void WebServices::saved() { plk_sync_out(); }
 std::string WebServices::score_server() {
     std::string s = take_c_string(plk_score_server());
     return s.starts_with("https://") || s.starts_with("http://") ? s : std::string();
+}
+
+void WebServices::vibrate(int milliseconds) {
+    if (milliseconds > 0) plk_vibrate(milliseconds);
 }
 
 }  // namespace plk

@@ -1,7 +1,7 @@
 #pragma once
 // Platform services in a browser: identity from the user agent, the clock, the name dialog
 // as an HTML text field over the canvas (so that a phone shows its keyboard), the store page
-// in a new tab, and the save area in IndexedDB. Leaderboards and ads do not exist here.
+// in a new tab, the save area in IndexedDB, and the vibrator. Leaderboards and ads do not exist here.
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +52,9 @@ public:
     std::function<void()> on_leaderboard_show;
     // The score server the page names (its `score_server` parameter); empty: none.
     static std::string score_server();
+
+    // The Vibration API, where the browser has one.
+    void vibrate(int milliseconds) override;
 
     // The dialog's answer, once the player gave one; taken once.
     std::optional<DialogAnswer> take_answer();

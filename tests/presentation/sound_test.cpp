@@ -132,6 +132,42 @@ TEST(Sound, BombGainOnceLoweredStaysForEveryLaterBombSound) {
     EXPECT_DOUBLE_EQ(f.sim.audio().sound_gain(Sound::snd_bomb), 0.3);
 }
 
+// The buzz follows the sound flag like a sound: a short one for a burst, a long one for the
+// bomb that ends the run, and nothing for the moments that are only heard (a pop, a bomb that
+// expires by itself, the life bubble's own burst).
+TEST(Sound, TheDeviceBuzzesOnABurstAndOnTheBombEndingWhileSoundIsOn) {
+    struct Case {
+        const char* what;
+        Kind kind;
+        double scale;  // 0: as made
+        bool tap;
+        int frames;
+        std::vector<int> on;  // milliseconds while sound is on
+    };
+    const int burst = feel_milliseconds[static_cast<int>(Feel::burst)];
+    const int ending = feel_milliseconds[static_cast<int>(Feel::bomb_ending)];
+    const Case cases[] = {
+        {"a burst", Kind::green_bubble, 0.9995, false, 1, {burst}},
+        {"a tapped bomb", Kind::bomb, 0, true, 0, {ending}},
+        {"a popped bubble", Kind::bubble, 0.4, true, 0, {}},
+        {"a bomb expiring", Kind::bomb, 0.499, false, 2, {}},
+        {"the life bubble's burst", Kind::life_bubble, 0.999, false, 2, {}},
+    };
+    EXPECT_LT(burst, ending);
+    for (const Case& c : cases)
+        for (const int sound : {1, 0}) {
+            Field f;
+            f.start_run();
+            f.per().soundonoff = sound;
+            if (c.scale > 0) f.put(c.kind, 240, 400, c.scale);
+            else f.put(c.kind, 240, 400);
+            if (c.tap) f.tap(240, 400);
+            f.step(c.frames);
+            const std::vector<int> expected = sound ? c.on : std::vector<int>{};
+            EXPECT_EQ(f.sim.services().vibrations(), expected) << c.what << ", sound " << sound;
+        }
+}
+
 class Toggle : public ::testing::Test {
 protected:
     Toggle() : toggle(static_cast<SoundToggle&>(f.put(Kind::sound_controller_on, 240, 400))) {

@@ -1,0 +1,38 @@
+# Assembles the deployable site in SITE (run by the build after the web game is linked): the
+# page with its script and the size of its code, the manifest, and the service worker with
+# this version's files and their hashes. The icons and the game's .js and .wasm are there.
+#   cmake -DSITE=DIR -DSRC=SOURCE_DIR -P web_site.cmake
+# The comments of the page and the worker are for their readers here, not for every download:
+# whole-line // comments and /* */ comments go (neither file has either inside a string).
+function(plk_strip_comments var)
+  set(text "\n${${var}}")
+  string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" text "${text}")
+  string(REGEX REPLACE "\n[ ]*//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "^\n" "" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${SRC}/web/index.html page)
+plk_strip_comments(page)
+file(SIZE ${SITE}/index.wasm wasm_bytes)
+string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\" onerror=\"PLK_LOADING.failed()\"></script>" page "${page}")
+string(REPLACE "{{{ WASM_BYTES }}}" "${wasm_bytes}" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
+file(COPY_FILE ${SRC}/web/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
+
+# What the page needs to run; the icons are the launcher's, fetched by the browser itself.
+set(files index.html index.js index.wasm manifest.webmanifest)
+set(entries "")
+set(all "")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} h)
+  string(APPEND entries "\n  '${f}': '${h}',")
+  string(APPEND all "${h}")
+endforeach()
+string(SHA256 version "${all}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${SRC}/web/sw.js sw)
+plk_strip_comments(sw)
+string(REPLACE "{{{ VERSION }}}" "${version}" sw "${sw}")
+string(REPLACE "{{{ FILES }}}" "{${entries}\n}" sw "${sw}")
+file(WRITE ${SITE}/sw.js "${sw}")
