@@ -499,7 +499,8 @@ async function offline(browser) {
   page.on('pageerror', (e) => check(false, 'no script error on the offline page', e.message));
   await page.goto(await baseUrl);
   const controlled = await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
+    // Bounded: a worker that never installs is a failed check, not a test that hangs.
+    await Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, 60000))]);
     for (let i = 0; i < 100 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 100));
     return { controller: !!navigator.serviceWorker.controller, caches: await caches.keys() };
   });
@@ -579,7 +580,14 @@ try {
   await phoneRun(browser);
   await hiddenTabReleasesWakeLock(browser);
   await safeArea(browser);
-  await offline(browser);
+  // The offline copy in a browser of its own, so that nothing the earlier pages left behind
+  // (workers, caches, open tabs) can stand in its way.
+  const offlineBrowser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+  try {
+    await offline(offlineBrowser);
+  } finally {
+    await offlineBrowser.close();
+  }
 } catch (e) {
   check(false, 'the test ran to its end', String(e && e.stack || e));
 } finally {
