@@ -25,7 +25,7 @@ namespace {
 
 bool write_icon(const std::filesystem::path& path, int size, bool maskable) {
     const plk::art::Image img = maskable ? plk::art::render_maskable_icon(size) : plk::art::render_icon(size);
-    return !img.rgba.empty() && stbi_write_png(path.c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
+    return !img.rgba.empty() && stbi_write_png(path.string().c_str(), size, size, 4, img.rgba.data(), size * 4) != 0;
 }
 
 void put16(std::string& out, unsigned v) {
