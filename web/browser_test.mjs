@@ -497,6 +497,9 @@ async function offline(browser) {
   const context = await browser.newContext(PHONE);
   let page = await context.newPage();
   page.on('pageerror', (e) => check(false, 'no script error on the offline page', e.message));
+  // A slow phone: the game's loop leaves the page no idle time, and the worker must still come.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 10 });
   await page.goto(await baseUrl);
   const controlled = await page.evaluate(async () => {
     // Bounded: a worker that never installs is a failed check, not a test that hangs.
@@ -505,6 +508,7 @@ async function offline(browser) {
     return { controller: !!navigator.serviceWorker.controller, caches: await caches.keys() };
   });
   check(controlled.controller && controlled.caches.length === 1, 'the service worker takes control of the page', controlled);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
 
   await context.setOffline(true);
   await page.reload();
