@@ -82,8 +82,9 @@ private:
         bool uniform = false;       // one colour all over: drawn as a filled rectangle
         Color colour{};
         std::uint8_t colour_alpha = 0;
-        // Copies stretched once to the sizes the image is drawn at, for a renderer that
-        // stretches slowly: small images at any size, a backdrop at the size it is shown.
+        // Copies stretched once to the sizes the image is drawn at: on a renderer that
+        // stretches slowly, small images at any size; everywhere, a backdrop at the size it
+        // is shown.
         std::vector<Sized> sized;
     };
 
@@ -119,7 +120,7 @@ private:
     Art* frame_art(Sprite, int frame);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
-    SDL_Texture* stretched(SDL_Texture* from, int width, int height);
+    SDL_Texture* stretched(SDL_Texture* from, int width, int height, Uint32 format);
     // The field's clear, when the frame's first draw does not cover it with opaque pixels.
     void clear_unless_covered(const SDL_FRect* opaque_cover);
     void drop_targets();
@@ -153,6 +154,7 @@ private:
     bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
     bool slow_stretch_ = false;  // SDL's software renderer: stretching and turning cost per draw
+    Uint32 copy_format_ = 0;     // of the ready-stretched copies
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
     std::vector<std::vector<Art>> frames_;  // by sprite, then frame
     // The frame counter at which each sprite was last drawn: images no screen has shown for a

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "assets/art/art.hpp"
@@ -231,6 +232,81 @@ TEST_F(ShortcutsFixture, AOneColourImageIsTheSameAsItsRectangle) {
                                             {Sprite::spr_fade, 0, 0, 1, 0, Color{0, 0, 0}, 0.6},
                                             {Sprite::spr_fade, 0, 0, 0.5, 0, Color{255, 255, 255}, 0.3}});
     EXPECT_LE(d.largest, 2);
+}
+
+
+// A window's OpenGL renderer (Mesa's software rasteriser under the tests' virtual display): the
+// backdrop's ready-stretched copy, drawn texel on pixel, must be the picture GL makes by
+// stretching the backdrop itself; where the backdrop does not lie on whole pixels, it is
+// stretched as before.
+class GlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        // The game's window on a 1024-pixel-high display: 1.0875 pixels a field unit.
+        window_ = SDL_CreateWindow("shortcuts", 0, 0, 522, 870, SDL_WINDOW_HIDDEN);
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                            : nullptr;
+        SDL_RendererInfo info{};
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) != "opengl")
+            GTEST_SKIP() << "no OpenGL renderer";
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    }
+
+    // Plain SDL on this renderer: the backdrop rasterised as the canvas does, then stretched
+    // (filtered, unblended) into a field-sized target at `y` field units down.
+    std::vector<std::uint8_t> plain_backdrop(double density, double y) {
+        const SpriteInfo& info = sprite_info(Sprite::spr_field);
+        const art::Image im = art::render_frame(Sprite::spr_field, 0, density * info.detail);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, im.width,
+                                           im.height);
+        SDL_UpdateTexture(t, nullptr, im.rgba.data(), im.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        const int fw = static_cast<int>(std::lround(480 * density)), fh = static_cast<int>(std::lround(800 * density));
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_FRect dest{0, static_cast<float>(y * density), static_cast<float>(info.width * density),
+                             static_cast<float>(info.height * density)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 4);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), fw * 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
+        SDL_DestroyTexture(t);
+        return rgba;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(GlWindow, TheBackdropsReadyStretchedCopyIsThePictureGlStretches) {
+    SdlCanvas canvas(game_art(), renderer_);
+    // Down by whole pixels (the copy), by none, and by a fraction of one (stretched as before).
+    for (const double y : {0.0, 20.0 / canvas.density(), 0.37}) {
+        SCOPED_TRACE(testing::Message() << "backdrop at y " << y);
+        canvas.begin_frame();
+        canvas.draw_sprite(Sprite::spr_field, 0, 0, y, 1, 1, 0, white, 1);
+        canvas.end_frame();
+        std::vector<std::uint8_t> got;
+        int w = 0, h = 0;
+        ASSERT_TRUE(canvas.read_field(got, w, h));
+        const Difference d = compare(got, plain_backdrop(canvas.density(), y));
+        // Set off by whole pixels, plain SDL's rectangle lands a hair off them: a level at most.
+        EXPECT_LE(d.largest, 1);
+    }
 }
 
 }  // namespace
