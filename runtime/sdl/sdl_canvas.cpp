@@ -88,7 +88,7 @@ void SdlCanvas::update_density() {
 void SdlCanvas::drop_frames(std::vector<Art>& frames) {
     for (Art& a : frames) {
         for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
-        SDL_DestroyTexture(a.texture);
+        if (a.texture) SDL_DestroyTexture(a.texture);
     }
     frames.clear();
 }
@@ -165,13 +165,16 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
     Art& a = slots[static_cast<std::size_t>(frame)];
-    if (a.texture) return &a;
+    if (a.made) return &a;
     const double scale = box_.density * info.detail;
     const art::Image image = art_.render_frame(sprite, frame, scale);
     if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
     a.texture = upload(image.width, image.height, image.rgba.data());
     if (!a.texture) return nullptr;
+    a.made = true;
+    a.sprite = sprite;
+    a.frame = frame;
     a.width = image.width;
     a.height = image.height;
     a.opaque = fully_opaque(image);
@@ -187,18 +190,36 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
         // a GPU too, where a filtered fetch for every pixel of the field each frame is the
         // frame's largest cost on a software rasteriser. Drawn at another size, it is stretched
         // from its own pixels as before.
+        // Its own pixels are let go once the copy exists: kept, they would double what it holds.
         const int w = whole(static_cast<float>(info.width * box_.density));
         const int h = whole(static_cast<float>(info.height * box_.density));
-        if (w > 0 && h > 0) sized_copy(a, w, h);
+        // (A small image keeps them, to make its copies at other sizes from.)
+        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) {
+            SDL_DestroyTexture(a.texture);
+            a.texture = nullptr;
+        }
     }
     return &a;
+}
+
+SDL_Texture* SdlCanvas::own_pixels(Art& a) {
+    if (a.texture) return a.texture;
+    const SpriteInfo& info = art_.sprites().info(a.sprite);
+    const art::Image image = art_.render_frame(a.sprite, a.frame, box_.density * info.detail);
+    if (image.width != a.width || image.height != a.height ||
+        image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return nullptr;
+    a.texture = upload(image.width, image.height, image.rgba.data());
+    return a.texture;
 }
 
 SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
     for (const Sized& s : a.sized)
         if (s.width == width && s.height == height) return s.texture;
     if (a.sized.size() >= sized_max_copies) return nullptr;
-    SDL_Texture* t = stretched(a.texture, width, height, copy_format_);
+    SDL_Texture* own = own_pixels(a);
+    if (!own) return nullptr;
+    SDL_Texture* t = stretched(own, width, height, copy_format_);
     // Only ever drawn at its own size, pixel on texel, where nearest sampling gives the same
     // pixels as filtering and lets a software rasteriser copy rather than filter.
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -408,7 +429,7 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     // looks the same at every angle, and unturned it is drawn far more cheaply.
     const double turn = art->round ? 0 : -angle;
     const bool plain = no_turn(turn) && flip == 0;
-    SDL_Texture* t = art->texture;
+    SDL_Texture* t = nullptr;
     if (plain) {
         // SDL's software renderer stretches into a scratch image on every draw; a copy made
         // once at the size drawn is blended directly, to the same pixels. It truncates the
@@ -438,6 +459,7 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
             }
         }
     }
+    if (!t && !(art->uniform && plain) && !(t = own_pixels(*art))) return;
     if (art->uniform && plain) {
         // The same pixels as stretching the image: its one colour over the rectangle.
         if (art->colour_alpha == 0) return;

@@ -75,7 +75,12 @@ private:
     };
     // One rasterised frame of a sprite, and what its pixels allow the draw to skip.
     struct Art {
+        // Its own pixels; let go once a backdrop's copy at its shown size exists, and made
+        // again from its recipe only if it is drawn at another size.
         SDL_Texture* texture = nullptr;
+        bool made = false;          // rasterised, and the traits below known
+        Sprite sprite = no_sprite;
+        int frame = 0;
         int width = 0, height = 0;  // pixels
         bool opaque = false;        // nothing shows through: copied, not blended
         bool round = false;         // turning it about its origin changes nothing: never turned
@@ -118,6 +123,8 @@ private:
     // A new target texture of the field's size holding the kept frame; null on failure.
     SDL_Texture* field_image();
     Art* frame_art(Sprite, int frame);
+    // The image's own pixels as a texture, rasterised again if they were let go; null on failure.
+    SDL_Texture* own_pixels(Art&);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
     SDL_Texture* stretched(SDL_Texture* from, int width, int height, Uint32 format);
