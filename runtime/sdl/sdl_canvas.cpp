@@ -180,6 +180,7 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     a.opaque = fully_opaque(image);
     a.round = looks_unturned(image, info.xorigin * scale, info.yorigin * scale);
     a.uniform = all_one_colour(image);
+    a.shows = shown_box(image);
     if (a.uniform) {
         a.colour = Color{image.rgba[0], image.rgba[1], image.rgba[2]};
         a.colour_alpha = image.rgba[3];
@@ -478,7 +479,17 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
-    if (plain)
+    const PixelBox& box = art->shows;
+    if (plain && !slow_stretch_ && t == art->texture && (box.width < art->width || box.height < art->height)) {
+        // A GPU fills every pixel of the rectangle, transparent or not: only the part of the
+        // image that shows is drawn, stretched alike, so the pixels come out the same.
+        if (box.width == 0 || box.height == 0) return;
+        const float sx = dest.w / static_cast<float>(art->width), sy = dest.h / static_cast<float>(art->height);
+        const SDL_Rect from{box.x, box.y, box.width, box.height};
+        const SDL_FRect part{dest.x + static_cast<float>(box.x) * sx, dest.y + static_cast<float>(box.y) * sy,
+                             static_cast<float>(box.width) * sx, static_cast<float>(box.height) * sy};
+        SDL_RenderCopyF(renderer_, t, &from, &part);
+    } else if (plain)
         SDL_RenderCopyF(renderer_, t, nullptr, &dest);
     else
         SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));

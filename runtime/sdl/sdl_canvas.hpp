@@ -16,6 +16,7 @@
 #include "runtime/art_source.hpp"
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
+#include "runtime/sdl/image_traits.hpp"
 
 namespace plk {
 
@@ -85,6 +86,7 @@ private:
         bool opaque = false;        // nothing shows through: copied, not blended
         bool round = false;         // turning it about its origin changes nothing: never turned
         bool uniform = false;       // one colour all over: drawn as a filled rectangle
+        PixelBox shows;             // the part that is not fully transparent
         Color colour{};
         std::uint8_t colour_alpha = 0;
         // Copies stretched once to the sizes the image is drawn at: on a renderer that
