@@ -81,6 +81,9 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
+    // The pixel rows held: [first_row(), end_row()).
+    int first_row() const { return band0_; }
+    int end_row() const { return band_end_; }
     float density() const { return density_; }
 
     // Local units -> field units of this image: p * scale + offset.
