@@ -130,11 +130,12 @@ struct WebGame {
                 std::reverse(coming.begin(), coming.end());  // taken from the back
             }
         }
-        // The images first, then the sounds, which no scene needs before a tap.
+        // The images first, then the music's level and the sounds, which no scene needs
+        // before a tap.
         while (emscripten_get_now() - tick_start < ahead_budget_ms) {
             if (!coming.empty()) {
                 if (canvas.make_ahead(coming.back())) coming.pop_back();
-            } else if (!audio.make_next()) {
+            } else if (!audio.measure_music() && !audio.make_next()) {
                 break;
             }
         }

@@ -31,8 +31,6 @@ namespace {
 
 // Seconds of music kept queued: enough to ride out a slow frame or two.
 constexpr double music_ahead = 0.4;
-// Slices of the music's measuring made per frame while a play waits for it.
-constexpr int music_slices_waiting = 4;
 
 }  // namespace
 
@@ -48,6 +46,12 @@ void WebAudio::make(Sound sound) {
     made_[i] = true;
     const synth::Pcm pcm = sounds_.synthesize(sound);
     plk_audio_buffer(static_cast<int>(sound), pcm.samples.data(), pcm.frames(), synth::sample_rate);
+}
+
+bool WebAudio::measure_music() {
+    if (!music_ || music_->measured()) return false;
+    music_->measure();
+    return true;
 }
 
 bool WebAudio::make_next() {
@@ -153,9 +157,7 @@ void WebAudio::update() {
         }
         table_.finished(handle);
     }
-    // Sooner while a play waits for the level; a frame's worth of slices stays a few ms.
-    if (music_)
-        for (int i = 0; i < (music_->waiting() ? music_slices_waiting : 1); ++i) music_->measure();
+    if (music_) music_->measure();
     feed_music();
 }
 

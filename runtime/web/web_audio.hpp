@@ -27,6 +27,9 @@ public:
     explicit WebAudio(const SoundSource& sounds);
     // Makes the next sound of the making order that is not made yet; false when all are.
     bool make_next();
+    // Measures a slice of the music beyond update()'s, sooner ready to play; false once its
+    // level is known.
+    bool measure_music();
 
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
@@ -40,7 +43,7 @@ public:
     void set_platform_muted(bool) override;
 
     // Once per frame: forgets the plays that ended by themselves, measures the music a slice
-    // (a few while a play waits) until its level is known, and keeps the music queued ahead of the audio clock.
+    // until its level is known, and keeps the music queued ahead of the audio clock.
     void update();
     int sounding() const { return static_cast<int>(table_.voices().size()); }
 
