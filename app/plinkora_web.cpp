@@ -5,6 +5,7 @@
 // under way (to keep the screen awake).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
 #include "game/game.hpp"
+#include "game/kinds.hpp"
 #include "game/persistent.hpp"
 #include "game/system_keys.hpp"
 #include "runtime/platform/json.hpp"
@@ -41,6 +43,9 @@ namespace {
 
 // After a stall (a tab coming back, a slow device) at most this many frames run at once.
 constexpr int max_catch_up = 4;
+// Milliseconds of an animation frame (16.7 at 60 a second) after which nothing more is made
+// ahead of need.
+constexpr double ahead_budget_ms = 10;
 
 // The way to a score server when the page names one: the launch's posts, their queue in the
 // settings file (written back to IndexedDB with it) and fetch; the board button opens the
@@ -105,7 +110,39 @@ struct WebGame {
         awake = run;
     }
 
+    // The images of the scene that follows the running one, and the sounds, made in the spare
+    // time of the page's frames: a scene's first frame would otherwise wait for all of them at
+    // once (the splash leaves plenty of time for the title's). Presentation only: the game's
+    // frames never wait for them nor depend on them.
+    std::vector<Sprite> coming;
+    std::string coming_after;  // the scene they follow
+
+    void make_ahead(double tick_start) {
+        if (game->scene_name() != coming_after) {
+            coming_after = game->scene_name();
+            coming.clear();
+            if (const SceneDesc* next = game->following_scene()) {
+                auto add = [this](Sprite s) {
+                    if (s != no_sprite && std::find(coming.begin(), coming.end(), s) == coming.end()) coming.push_back(s);
+                };
+                add(next->background);
+                for (const Placement& p : next->placements) add(kind_row(p.kind).sprite);
+                std::reverse(coming.begin(), coming.end());  // taken from the back
+            }
+        }
+        // The images first, then the music's level and the sounds, which no scene needs
+        // before a tap.
+        while (emscripten_get_now() - tick_start < ahead_budget_ms) {
+            if (!coming.empty()) {
+                if (canvas.make_ahead(coming.back())) coming.pop_back();
+            } else if (!audio.measure_music() && !audio.make_next()) {
+                break;
+            }
+        }
+    }
+
     void tick() {
+        const double start = emscripten_get_now();
         canvas.fit_to_page();
         const double now = emscripten_get_now();
         if (input.take_shown()) {
@@ -116,6 +153,7 @@ struct WebGame {
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
         for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+        make_ahead(start);
     }
 };
 

@@ -1,10 +1,11 @@
 // The web build's timing on the browser test's phone viewport, in headless Chromium: for each
 // load, the milliseconds from the start of navigation to the page's first picture (the first
 // contentful paint: the loading screen or the game's canvas, whichever comes first), to the
-// title scene, and the splash's own length (the frames the game spent before the title, at 60
-// a second). The files are served without caching, as on a first visit.
+// title scene, the splash's own length (the frames the game spent before the title, at 60
+// a second), and to the game's own first picture (its splash, which ends the loading screen).
+// The files are served without caching, as on a first visit.
 //   node bench/web_timing.mjs SITE_DIR CHROMIUM [LOADS]   (SITE_DIR: build-web/site)
-// Prints one line per load: `first_picture_ms title_ms splash_ms`.
+// Prints one line per load: `first_picture_ms title_ms splash_ms game_picture_ms`.
 import { resolve } from 'node:path';
 import { createRequire } from 'node:module';
 import { serve } from '../web/static_server.mjs';
@@ -60,8 +61,11 @@ try {
     await page.goto(url);
     await page.waitForFunction(() => window.__plkTiming && window.__plkTiming.title >= 0 &&
       window.__plkTiming.picture >= 0, null, { timeout: 60000, polling: 100 });
-    const t = await page.evaluate(() => window.__plkTiming);
-    console.log(`${t.picture.toFixed(1)} ${t.title.toFixed(1)} ${((t.titleFrame * 1000) / 60).toFixed(1)}`);
+    const t = await page.evaluate(() => {
+      const game = performance.getEntriesByName('plinkora-first-frame')[0];
+      return { ...window.__plkTiming, game: game ? game.startTime : -1 };
+    });
+    console.log(`${t.picture.toFixed(1)} ${t.title.toFixed(1)} ${((t.titleFrame * 1000) / 60).toFixed(1)} ${t.game.toFixed(1)}`);
     await context.close();
   }
 } catch (e) {

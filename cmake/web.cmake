@@ -11,6 +11,15 @@ if(EMSCRIPTEN)
   target_compile_options(plinkora_runtime PUBLIC
     "SHELL:-include ${CMAKE_SOURCE_DIR}/runtime/web/charconv_compat.hpp")
 
+  # The splash's picture is drawn by code before the page shows the game: the painter, the
+  # screens' recipes and the lettering are worth speed over size (about 5 times faster). emcc
+  # turns inlining off for any file that it sees -Os for, which leaves a call per pixel, so
+  # that is undone for them too. The rest of the art is made in the splash's spare time.
+  set(PLK_WEB_FAST_SRC raster.cpp render.cpp screens.cpp text.cpp fonts.cpp)
+  list(TRANSFORM PLK_WEB_FAST_SRC PREPEND ${CMAKE_SOURCE_DIR}/assets/art/)
+  set_source_files_properties(${PLK_WEB_FAST_SRC} TARGET_DIRECTORY plinkora_assets
+    PROPERTIES COMPILE_OPTIONS "-sINLINING_LIMIT=0")
+
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
   add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
   target_link_libraries(plinkora-web PRIVATE plinkora_launch)

@@ -3,6 +3,7 @@
 // demand at the display's density, and the glyphs of the ready-made face. The game supplies it
 // (its art is drawn by code in assets/art); a backend never knows what an image shows.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runtime/sprite.hpp"
@@ -25,6 +26,17 @@ struct Glyph {
 
 }  // namespace art
 
+// One frame's image made a band of rows at a time, for a backend that spreads a big image over
+// several of its own frames.
+class FrameMaker {
+public:
+    virtual ~FrameMaker() = default;
+    // Makes the next band; true once the image is whole.
+    virtual bool step() = 0;
+    // The whole image, once step() has returned true.
+    virtual art::Image take() = 0;
+};
+
 class ArtSource {
 public:
     virtual ~ArtSource() = default;
@@ -32,6 +44,8 @@ public:
     // One frame of a sprite at `density` pixels per field unit: the image spans
     // ceil(width * density) x ceil(height * density) pixels of the sprite's size in field units.
     virtual art::Image render_frame(Sprite, int frame, double density) const = 0;
+    // The same image made by steps; by default all in the first.
+    virtual std::unique_ptr<FrameMaker> frame_maker(Sprite, int frame, double density) const;
     virtual art::Glyph render_glyph(char32_t codepoint, double pixel_height) const = 0;
     virtual double line_height(double pixel_height) const = 0;
     // The face's em size and ascent (line top to baseline) at a pixel height, for a backend

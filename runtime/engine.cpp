@@ -47,6 +47,10 @@ void Engine::next_scene() {
     if (scene_index_ + 1 < scenes_.size()) pending_scene_ = scenes_[scene_index_ + 1].name;
 }
 
+const SceneDesc* Engine::following_scene() const {
+    return scene_index_ + 1 < scenes_.size() ? &scenes_[scene_index_ + 1] : nullptr;
+}
+
 void Engine::restart_scene() {
     if (!scenes_.empty()) pending_scene_ = scenes_[scene_index_].name;
 }

@@ -69,6 +69,8 @@ public:
     // ---- scenes (changes take effect at the end of the frame)
     void goto_scene(std::string_view name);
     void next_scene();
+    // The scene next_scene() goes to from the running one; nullptr after the last.
+    const SceneDesc* following_scene() const;
     void restart_scene();
     const std::string& scene_name() const;
     double scene_width() const;

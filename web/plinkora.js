@@ -103,11 +103,22 @@ PLK.gfx = {
     var front = this.fields[this.back].canvas;
     this.back = 1 - this.back;
     var g = this.pageCtx;
+    var fx = Math.round(x), fy = Math.round(y), fw = Math.round(w), fh = Math.round(h);
+    var pw = this.page.width, ph = this.page.height;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.globalCompositeOperation = 'source-over';
+    // Only the page around the field is painted under it: the opaque field covers the rest,
+    // and a phone's page is millions of pixels a frame.
+    g.save();
+    g.beginPath();
+    g.rect(0, 0, pw, fy);
+    g.rect(0, fy + fh, pw, ph - fy - fh);
+    g.rect(0, fy, fx, fh);
+    g.rect(fx + fw, fy, pw - fx - fw, fh);
+    g.clip();
     g.fillStyle = '#000';
-    g.fillRect(0, 0, this.page.width, this.page.height);
+    g.fillRect(0, 0, pw, ph);
     var b = this.bar;
     if (b) {
       var mid = this.barCanvas(0, b.midW, b.midH), small = this.barCanvas(1, b.blurW, b.blurH);
@@ -117,9 +128,10 @@ PLK.gfx = {
       sg.drawImage(mid, 0, 0, b.blurW, b.blurH);
       g.drawImage(small, b.x, b.y, b.w, b.h);
       g.fillStyle = 'rgba(0, 0, 0, ' + b.dim + ')';
-      g.fillRect(0, 0, this.page.width, this.page.height);
+      g.fillRect(0, 0, pw, ph);
     }
-    g.drawImage(front, Math.round(x), Math.round(y), Math.round(w), Math.round(h));
+    g.restore();
+    g.drawImage(front, fx, fy, fw, fh);
     this.haveFrame = true;
   },
 
@@ -700,3 +712,7 @@ window.plinkora = {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () { PLK.dialog.install(); });
+
+// Making the audio context takes a browser tens of milliseconds: done while the code still
+// downloads and compiles, rather than in the game's first frame.
+setTimeout(function () { if (!PLK.audio.ctx) PLK.audio.init(); }, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Every image of the game is drawn by code at load time, at the display's pixel density.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ namespace plk::art {
 // One frame of a sprite at `density` pixels per field unit: the image spans
 // ceil(width * density) x ceil(height * density) pixels of the sprite's size in field units.
 Image render_frame(Sprite sprite, int frame, double density);
+// The same image made a band of rows a step.
+std::unique_ptr<FrameMaker> frame_maker(Sprite sprite, int frame, double density);
 
 // The game's icon on a transparent square of `size` pixels (the desktop files' icons and the
 // window's own).

@@ -12,6 +12,9 @@ public:
     art::Image render_frame(Sprite s, int frame, double density) const override {
         return art::render_frame(s, frame, density);
     }
+    std::unique_ptr<FrameMaker> frame_maker(Sprite s, int frame, double density) const override {
+        return art::frame_maker(s, frame, density);
+    }
     art::Glyph render_glyph(char32_t codepoint, double pixel_height) const override {
         return art::render_glyph(codepoint, pixel_height);
     }

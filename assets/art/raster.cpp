@@ -87,6 +87,12 @@ Image Raster::to_image() const {
     img.rgba.resize(px_.size());
     for (std::size_t i = 0; i < px_.size(); i += 4) {
         const float a = px_[i + 3];
+        if (a == 1) {  // most pixels of a big image: nothing to divide
+            for (int c = 0; c < 3; ++c)
+                img.rgba[i + c] = static_cast<std::uint8_t>(std::min(255.f, px_[i + c] * 255.f + 0.5f));
+            img.rgba[i + 3] = 255;
+            continue;
+        }
         if (a <= 1.f / 512) {
             img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = img.rgba[i + 3] = 0;
             continue;
@@ -134,11 +140,29 @@ void polygon(Raster& r, const std::vector<Vec>& pts, Rgba c) {
 }
 
 void glow(Raster& r, float cx, float cy, float rad, Rgba c, float falloff) {
+    // Any other falloff from a table: a power per pixel is slow where a glow covers a screen.
+    constexpr int steps = 1024;
+    std::vector<float> power;
+    if (falloff != 2 && falloff != 1.5f) {
+        power.resize(steps + 2);
+        for (int i = 0; i <= steps; ++i) power[static_cast<std::size_t>(i)] = std::pow(static_cast<float>(i) / steps, falloff);
+        power[steps + 1] = 1;
+    }
     r.fill({cx - rad, cy - rad, cx + rad, cy + rad},
            [=](float x, float y) { return sd_circle(x, y, cx, cy, rad); },
-           [=](float x, float y) {
+           [&](float x, float y) {
                const float t = clamp01(1 - len(x - cx, y - cy) / rad);
-               const float k = falloff == 2 ? t * t : falloff == 1.5f ? t * std::sqrt(t) : std::pow(t, falloff);
+               float k;
+               if (falloff == 2) {
+                   k = t * t;
+               } else if (falloff == 1.5f) {
+                   k = t * std::sqrt(t);
+               } else {
+                   const float at = t * steps;
+                   const int i = static_cast<int>(at);
+                   const float f = at - static_cast<float>(i);
+                   k = power[static_cast<std::size_t>(i)] + (power[static_cast<std::size_t>(i) + 1] - power[static_cast<std::size_t>(i)]) * f;
+               }
                return with_alpha(c, c.a * k);
            });
 }

@@ -81,6 +81,9 @@ public:
 
     int width() const { return w_; }
     int height() const { return h_; }
+    // The pixel rows held: [first_row(), end_row()).
+    int first_row() const { return band0_; }
+    int end_row() const { return band_end_; }
     float density() const { return density_; }
 
     // Local units -> field units of this image: p * scale + offset.
@@ -97,6 +100,8 @@ public:
     template <class Sd, class Paint>
     void fill(Box bounds, Sd&& sd, Paint&& paint, float opacity = 1) {
         const float scale = t_.s * density_;
+        // Pixel centres to local units by one multiply: x / density and / s, folded.
+        const float to_local = 1 / (density_ * t_.s), ox = t_.ox / t_.s;
         const int px0 = std::max(0, static_cast<int>(std::floor((bounds.x0 * t_.s + t_.ox) * density_)) - 1);
         const int py0 = std::max(0, static_cast<int>(std::floor((bounds.y0 * t_.s + t_.oy) * density_)) - 1);
         const int px1 = std::min(w_, static_cast<int>(std::ceil((bounds.x1 * t_.s + t_.ox) * density_)) + 1);
@@ -105,7 +110,7 @@ public:
             const float ly = ((py + 0.5f) / density_ - t_.oy) / t_.s;
             float* row = &px_[(static_cast<std::size_t>(py - band0_) * w_) * 4];
             for (int px = px0; px < px1; ++px) {
-                const float lx = ((px + 0.5f) / density_ - t_.ox) / t_.s;
+                const float lx = (static_cast<float>(px) + 0.5f) * to_local - ox;
                 const float d = sd(lx, ly) * scale;
                 const float cov = clamp01(0.5f - d) * opacity;
                 if (cov <= 0) {

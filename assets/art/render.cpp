@@ -1,5 +1,6 @@
 // Rasterises a sprite frame at a pixel density by running its recipe.
 #include "assets/art/recipes.hpp"
+#include "assets/art/text.hpp"
 #include "runtime/sprite.hpp"
 
 namespace plk::art {
@@ -20,27 +21,54 @@ void place(Raster& r, Sprite s, int frame, float x, float y, float scale) {
     r.set_transform(saved);
 }
 
-Image render_frame(Sprite s, int frame, double density) {
-    const SpriteInfo& info = sprite_info(s);
-    if (density <= 0) density = 1;
-    if (info.frames > 0) frame = ((frame % info.frames) + info.frames) % info.frames;
-    const Raster whole(info.width, info.height, density, 0, 0);
-    // Drawn in bands of rows: a full-field image at a high density would otherwise hold
-    // 16 bytes a pixel while it is made. The recipe runs once a band; only its shapes that
-    // reach the band touch pixels.
-    constexpr int band_pixels = 1 << 16;
-    const int rows = std::max(16, band_pixels / whole.width());
-    Image out;
-    out.width = whole.width();
-    out.height = whole.height();
-    out.rgba.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-    for (int row = 0; row < out.height; row += rows) {
-        Raster band(info.width, info.height, density, row, rows);
-        draw_recipe(band, s, frame);
-        const Image part = band.to_image();
-        out.rgba.insert(out.rgba.end(), part.rgba.begin(), part.rgba.end());
+// Drawn in bands of rows: a full-field image at a high density would otherwise hold 16 bytes
+// a pixel while it is made. The recipe runs once a band; only its shapes that reach the band
+// touch pixels, and its texts are rasterised once for all the bands.
+class FrameBands final : public FrameMaker {
+public:
+    FrameBands(Sprite s, int frame, double density)
+        : sprite_(s), info_(sprite_info(s)), density_(density > 0 ? density : 1) {
+        frame_ = info_.frames > 0 ? ((frame % info_.frames) + info_.frames) % info_.frames : frame;
+        const Raster whole(info_.width, info_.height, density_, 0, 0);
+        constexpr int band_pixels = 1 << 16;
+        rows_ = std::max(16, band_pixels / whole.width());
+        out_.width = whole.width();
+        out_.height = whole.height();
+        out_.rgba.reserve(static_cast<std::size_t>(out_.width) * static_cast<std::size_t>(out_.height) * 4);
     }
-    return out;
+
+    bool step() override {
+        if (row_ < out_.height) {
+            const TextMaskScope use(texts_);
+            Raster band(info_.width, info_.height, density_, row_, rows_);
+            draw_recipe(band, sprite_, frame_);
+            const Image part = band.to_image();
+            out_.rgba.insert(out_.rgba.end(), part.rgba.begin(), part.rgba.end());
+            row_ += rows_;
+        }
+        return row_ >= out_.height;
+    }
+    Image take() override { return std::move(out_); }
+
+private:
+    Sprite sprite_;
+    const SpriteInfo& info_;
+    double density_;
+    int frame_ = 0;
+    int rows_ = 16, row_ = 0;
+    TextMasks texts_;
+    Image out_;
+};
+
+std::unique_ptr<FrameMaker> frame_maker(Sprite s, int frame, double density) {
+    return std::make_unique<FrameBands>(s, frame, density);
+}
+
+Image render_frame(Sprite s, int frame, double density) {
+    FrameBands bands(s, frame, density);
+    while (!bands.step()) {
+    }
+    return bands.take();
 }
 
 }  // namespace plk::art

@@ -159,18 +159,33 @@ TextExtent measure_text(std::string_view text, float em) {
     return e;
 }
 
-void draw_text(Raster& r, std::string_view text, float x, float baseline, float em, const TextStyle& st) {
-    const stbtt_fontinfo* fi = face();
-    if (!fi || text.empty()) return;
-    const float ds = r.dev_scale();
+// The masks of one draw: the glyphs' coverage and the outline around it, on a grid of device
+// pixels whose top-left is (x0, y0).
+struct TextMask {
+    std::string text;
+    float em = 0, ds = 0, bx = 0, by = 0, outline_px = 0, shadow_px = 0;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    std::vector<float> cov, outline;
+    bool same(std::string_view t, float e, float d, float x, float y, float o, float sh) const {
+        return text == t && em == e && ds == d && bx == x && by == y && outline_px == o && shadow_px == sh;
+    }
+};
+
+namespace {
+
+// The store a TextMaskScope on this thread puts in use; none otherwise.
+thread_local TextMasks* masks_in_use = nullptr;
+
+// The union of the glyphs' device-pixel boxes, padded for the outline and the shadow, and
+// the masks over it (left empty when `with_pixels` is false). Empty (w == 0) when no glyph inks.
+TextMask make_mask(const stbtt_fontinfo* fi, std::string_view text, float em, float ds, float bx, float by,
+                   float outline_px, float shadow_px, bool with_pixels) {
+    TextMask m;
+    m.text = std::string(text), m.em = em, m.ds = ds, m.bx = bx, m.by = by, m.outline_px = outline_px,
+    m.shadow_px = shadow_px;
     const float s = em_scale(fi, em * ds);
     const std::vector<Placed> glyphs = lay_out(fi, text, em, nullptr);
-    const float outline_px = st.outline_width * ds;
-    const float shadow_px = st.shadow_dy * ds;
     const int pad = static_cast<int>(std::ceil(outline_px + std::abs(shadow_px))) + 2;
-
-    // Device-pixel boxes of every glyph, then one mask over their union.
-    const float bx = r.dev_x(x), by = r.dev_y(baseline);
     int mx0 = std::numeric_limits<int>::max(), my0 = mx0, mx1 = std::numeric_limits<int>::min(), my1 = mx1;
     struct Box4 { int x0, y0, x1, y1; float sx; int ox; };
     std::vector<Box4> boxes;
@@ -185,13 +200,14 @@ void draw_text(Raster& r, std::string_view text, float x, float baseline, float 
         mx0 = std::min(mx0, ox + x0), mx1 = std::max(mx1, ox + x1);
         my0 = std::min(my0, y0), my1 = std::max(my1, y1);
     }
-    if (mx1 <= mx0) return;
+    if (mx1 <= mx0) return m;
     const int base_y = static_cast<int>(std::floor(by));
     const float sy = by - static_cast<float>(base_y);
     my0 -= 1, my1 += 1;  // room for the sub-pixel vertical shift
-    const int ox0 = mx0 - pad, oy0 = base_y + my0 - pad;
-    const int mw = mx1 - mx0 + 2 * pad, mh = my1 - my0 + 2 * pad;
-    std::vector<float> cov(static_cast<std::size_t>(mw) * mh, 0.f);
+    m.x0 = mx0 - pad, m.y0 = base_y + my0 - pad;
+    m.w = mx1 - mx0 + 2 * pad, m.h = my1 - my0 + 2 * pad;
+    if (!with_pixels) return m;
+    m.cov.assign(static_cast<std::size_t>(m.w) * m.h, 0.f);
     std::vector<unsigned char> tmp;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Box4& b = boxes[i];
@@ -199,22 +215,61 @@ void draw_text(Raster& r, std::string_view text, float x, float baseline, float 
         if (gw <= 0 || gh <= 1) continue;
         tmp.assign(static_cast<std::size_t>(gw) * gh, 0);
         stbtt_MakeCodepointBitmapSubpixel(fi, tmp.data(), gw, gh, gw, s, s, b.sx, sy, glyphs[i].codepoint);
-        const int dx = b.ox + b.x0 - ox0, dy = base_y + b.y0 - oy0;
+        const int dx = b.ox + b.x0 - m.x0, dy = base_y + b.y0 - m.y0;
         for (int y = 0; y < gh; ++y)
             for (int xx = 0; xx < gw; ++xx) {
-                float& c = cov[static_cast<std::size_t>(y + dy) * mw + xx + dx];
+                float& c = m.cov[static_cast<std::size_t>(y + dy) * m.w + xx + dx];
                 c = std::max(c, tmp[static_cast<std::size_t>(y) * gw + xx] / 255.f);
             }
     }
+    const std::vector<float> dist = distance_outside(m.cov, m.w, m.h);
+    m.outline.resize(m.cov.size());
+    for (std::size_t i = 0; i < m.cov.size(); ++i) m.outline[i] = clamp01(outline_px + 0.5f - dist[i]);
+    return m;
+}
 
-    const std::vector<float> dist = distance_outside(cov, mw, mh);
-    std::vector<float> outline(cov.size());
-    for (std::size_t i = 0; i < cov.size(); ++i) outline[i] = clamp01(outline_px + 0.5f - dist[i]);
+}  // namespace
 
-    if (shadow_px > 0 && st.shadow.a > 0) r.blend_mask(outline, mw, mh, ox0, oy0 + static_cast<int>(std::lround(shadow_px)), st.shadow);
-    if (outline_px > 0) r.blend_mask(outline, mw, mh, ox0, oy0, st.outline);
+TextMasks::TextMasks() = default;
+TextMasks::~TextMasks() = default;
+
+TextMaskScope::TextMaskScope(TextMasks& masks) : previous_(masks_in_use) { masks_in_use = &masks; }
+TextMaskScope::~TextMaskScope() { masks_in_use = previous_; }
+
+void draw_text(Raster& r, std::string_view text, float x, float baseline, float em, const TextStyle& st) {
+    const stbtt_fontinfo* fi = face();
+    if (!fi || text.empty()) return;
+    const float ds = r.dev_scale();
+    const float outline_px = st.outline_width * ds;
+    const float shadow_px = st.shadow_dy * ds;
+    const float bx = r.dev_x(x), by = r.dev_y(baseline);
+    const int shadow_rows = static_cast<int>(std::lround(std::max(shadow_px, 0.f)));
+
+    const TextMask* m = nullptr;
+    std::vector<TextMask>* kept = masks_in_use ? &masks_in_use->kept_ : nullptr;
+    if (kept)
+        for (const TextMask& k : *kept)
+            if (k.same(text, em, ds, bx, by, outline_px, shadow_px)) m = &k;
+    TextMask made;
+    if (!m) {
+        // A big image is drawn band by band, each band running the whole recipe: a text that
+        // reaches none of the band's rows (its shadow included) is not worth its masks yet.
+        const TextMask extent = make_mask(fi, text, em, ds, bx, by, outline_px, shadow_px, false);
+        if (extent.w == 0 || extent.y0 >= r.end_row() || extent.y0 + extent.h + shadow_rows <= r.first_row()) return;
+        made = make_mask(fi, text, em, ds, bx, by, outline_px, shadow_px, true);
+        if (kept) {
+            kept->push_back(std::move(made));
+            m = &kept->back();
+        } else {
+            m = &made;
+        }
+    }
+    if (m->w == 0 || m->y0 >= r.end_row() || m->y0 + m->h + shadow_rows <= r.first_row()) return;
+
+    if (shadow_px > 0 && st.shadow.a > 0) r.blend_mask(m->outline, m->w, m->h, m->x0, m->y0 + shadow_rows, st.shadow);
+    if (outline_px > 0) r.blend_mask(m->outline, m->w, m->h, m->x0, m->y0, st.outline);
     const float top = baseline - cap_height * em, span = cap_height * em;
-    r.blend_mask(cov, mw, mh, ox0, oy0, [&](float, float ly) {
+    r.blend_mask(m->cov, m->w, m->h, m->x0, m->y0, [&](float, float ly) {
         const float t = clamp01((ly - top) / span);
         Rgba c = mix(st.top, st.bottom, t);
         if (t < 0.45f) c = lighten(c, st.gloss * (1 - t / 0.45f));

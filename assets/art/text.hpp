@@ -3,6 +3,7 @@
 // gloss, wrapped in an outline and a drop shadow so that it reads on any background.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/art/raster.hpp"
 #include "runtime/font.hpp"
@@ -35,6 +36,34 @@ struct TextExtent {
 };
 TextExtent measure_text(std::string_view text, float em);
 
+struct TextMask;
+
+// Masks of drawn texts kept for a repeat of the same draw: a big image is drawn band by band,
+// and each band runs the whole recipe again. Texts use it on this thread while a
+// TextMaskScope over it lives.
+class TextMasks {
+public:
+    TextMasks();
+    ~TextMasks();
+    TextMasks(const TextMasks&) = delete;
+    TextMasks& operator=(const TextMasks&) = delete;
+
+private:
+    friend class TextMaskScope;
+    friend void draw_text(Raster&, std::string_view, float, float, float, const TextStyle&);
+    std::vector<TextMask> kept_;
+};
+
+class TextMaskScope {
+public:
+    explicit TextMaskScope(TextMasks&);
+    ~TextMaskScope();  // the store in use before it is in use again
+    TextMaskScope(const TextMaskScope&) = delete;
+    TextMaskScope& operator=(const TextMaskScope&) = delete;
+
+private:
+    TextMasks* previous_;
+};
 
 // Draws `text` with its pen starting at x and its baseline at y.
 void draw_text(Raster&, std::string_view text, float x, float baseline, float em, const TextStyle&);

@@ -23,19 +23,21 @@ bool MusicFeed::measure() {
 }
 
 void MusicFeed::start(bool loop) {
-    while (!measure()) {
-    }
-    if (!stream_)
-        stream_ = sounds_.open_stream(sound_, scale_);
-    else
-        stream_->restart();
     playing_ = true;
     loop_ = loop;
     left_ = pass_frames_;
+    rewind_ = true;
 }
 
 std::span<const std::int16_t> MusicFeed::next(int frames) {
-    if (!playing_ || frames <= 0) return {};
+    if (!playing_ || !measured() || frames <= 0) return {};
+    if (rewind_) {
+        if (!stream_)
+            stream_ = sounds_.open_stream(sound_, scale_);
+        else
+            stream_->restart();
+        rewind_ = false;
+    }
     int n = std::min(frames, piece_frames);
     if (!loop_) n = std::min(n, left_);
     if (n <= 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // The browser's music, made as it plays: the tune's level is measured a slice at a time while
 // the page runs (one whole pass must be made to find its loudest sample, too long to do at once
-// before the first picture), then the tune is made a piece at a time just ahead of the audio
+// before the first picture; a play started meanwhile waits for it), then the tune is made a piece at a time just ahead of the audio
 // clock, so the page holds a fraction of a second of it rather than a 30-second recording.
 #include <cstdint>
 #include <memory>
@@ -27,13 +27,18 @@ public:
     bool measure();
     bool measured() const { return scale_ > 0; }
 
-    // A play from the pass's start: looping, or one pass. Measures what is left first.
+    // A play from the pass's start: looping, or one pass. Started before the level is known,
+    // it waits for the measuring (measure() keeps being called) and then begins: a page's
+    // first frames cannot wait for a whole pass to be made.
     void start(bool loop);
     void stop() { playing_ = false; }
     bool playing() const { return playing_; }
+    // Playing, with nothing to give until the level is known.
+    bool waiting() const { return playing_ && !measured(); }
 
     // The next frames of the play (at most `frames` and piece_frames), interleaved stereo
-    // int16; empty once a single pass is all made, or when nothing plays. Allocates nothing.
+    // int16; empty once a single pass is all made, when nothing plays, or while the play
+    // waits. Allocates nothing.
     std::span<const std::int16_t> next(int frames);
 
 private:
@@ -46,6 +51,7 @@ private:
     float scale_ = 0;
     std::unique_ptr<SoundStream> stream_;
     bool playing_ = false, loop_ = false;
+    bool rewind_ = false;  // the next piece starts the pass again
     int left_ = 0;  // frames of a single pass still to make
     std::vector<std::int16_t> piece_;
 };

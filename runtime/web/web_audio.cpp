@@ -34,16 +34,36 @@ constexpr double music_ahead = 0.4;
 
 }  // namespace
 
-WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds) {
+WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds), made_(static_cast<std::size_t>(sounds.count()), false) {
     plk_audio_level(mixing::headroom);
-    for (int s = 0; s < sounds.count(); ++s) {
-        if (sounds.made_as_it_plays(static_cast<Sound>(s))) {
-            if (!music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
-            continue;
-        }
-        const synth::Pcm pcm = sounds.synthesize(static_cast<Sound>(s));
-        plk_audio_buffer(s, pcm.samples.data(), pcm.frames(), synth::sample_rate);
-    }
+    for (int s = 0; s < sounds.count(); ++s)
+        if (sounds.made_as_it_plays(static_cast<Sound>(s)) && !music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
+}
+
+void WebAudio::make(Sound sound) {
+    const auto i = static_cast<std::size_t>(sound);
+    if (i >= made_.size() || made_[i] || sounds_.made_as_it_plays(sound)) return;
+    made_[i] = true;
+    const synth::Pcm pcm = sounds_.synthesize(sound);
+    plk_audio_buffer(static_cast<int>(sound), pcm.samples.data(), pcm.frames(), synth::sample_rate);
+}
+
+bool WebAudio::measure_music() {
+    if (!music_ || music_->measured()) return false;
+    music_->measure();
+    return true;
+}
+
+bool WebAudio::make_next() {
+    auto unmade = [this](Sound s) {
+        const auto i = static_cast<std::size_t>(s);
+        return i < made_.size() && !made_[i] && !sounds_.made_as_it_plays(s);
+    };
+    for (Sound s : sounds_.making_order())
+        if (unmade(s)) return make(s), true;
+    for (int s = 0; s < sounds_.count(); ++s)  // any the order leaves out
+        if (unmade(static_cast<Sound>(s))) return make(static_cast<Sound>(s)), true;
+    return false;
 }
 
 PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
@@ -67,6 +87,7 @@ PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
         feed_music();
         return s.handle;
     }
+    make(sound);  // not made yet: a play before its turn makes it now
     if (!plk_audio_start(static_cast<double>(s.handle), static_cast<int>(sound), loop ? 1 : 0,
                          table_.gain_of(v), v.pitch)) {
         // Not audible now (audio still locked or suspended): nothing sounds, but the game
@@ -112,7 +133,7 @@ void WebAudio::stop_all() {
 void WebAudio::set_platform_muted(bool muted) { plk_audio_mute(muted ? 1 : 0); }
 
 void WebAudio::feed_music() {
-    if (music_play_ == no_play) return;
+    if (music_play_ == no_play || music_->waiting()) return;
     const double h = static_cast<double>(music_play_);
     for (int need = plk_audio_stream_need(h, music_ahead, synth::sample_rate); need > 0;) {
         const std::span<const std::int16_t> piece = music_->next(need);

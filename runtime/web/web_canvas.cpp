@@ -86,6 +86,7 @@ bool WebCanvas::fit_to_page() {
 }
 
 void WebCanvas::drop_art() {
+    ahead_.reset();  // made at the old density
     plk_gfx_drop_images();
     for (auto& f : frames_) f.clear();
 }
@@ -97,8 +98,37 @@ int WebCanvas::frame_image(Sprite sprite, int frame) {
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
     int& id = slots[static_cast<std::size_t>(frame)];
-    if (id == 0) id = upload(art_.render_frame(sprite, frame, box_.density * info.detail));
+    if (id == 0) {
+        art::Image im;
+        if (ahead_ && ahead_sprite_ == sprite && ahead_frame_ == frame) {
+            // Being made ahead: finished now.
+            while (!ahead_->step()) {
+            }
+            im = ahead_->take();
+            ahead_.reset();
+        } else {
+            im = art_.render_frame(sprite, frame, box_.density * info.detail);
+        }
+        id = upload(im);
+    }
     return id;
+}
+
+bool WebCanvas::make_ahead(Sprite sprite, int frame) {
+    if (sprite == no_sprite || static_cast<std::size_t>(sprite) >= frames_.size()) return true;
+    const int frames = std::max(art_.sprites().info(sprite).frames, 1);
+    frame = ((frame % frames) + frames) % frames;
+    const auto& slots = frames_[static_cast<std::size_t>(sprite)];
+    if (!slots.empty() && slots[static_cast<std::size_t>(frame)] != 0) return true;
+    if (!ahead_ || ahead_sprite_ != sprite || ahead_frame_ != frame) {
+        const SpriteInfo& info = art_.sprites().info(sprite);
+        ahead_ = art_.frame_maker(sprite, frame, box_.density * info.detail);
+        ahead_sprite_ = sprite;
+        ahead_frame_ = frame;
+    }
+    if (!ahead_->step()) return false;
+    frame_image(sprite, frame);  // takes the finished image
+    return true;
 }
 
 void WebCanvas::forget_lost_surfaces() {

@@ -6,6 +6,7 @@
 // JavaScript side; a change of density drops them so that art stays crisp. The ready-made
 // face's text is the browser's to draw, so that names in any script show.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,9 @@ public:
     bool fit_to_page();
     // Registers the game's face (its file in the page's file system) for the page's text.
     void load_face(const std::string& path);
+    // Makes the next band of rows of a sprite frame's image ahead of need, so that the frame
+    // that first draws it finds it made; true once it is made.
+    bool make_ahead(Sprite, int frame = 0);
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
@@ -69,6 +73,10 @@ private:
     int field_w_ = 0, field_h_ = 0;  // pixels of the field image
     bool drawing_ = false;
     std::vector<std::vector<int>> frames_;  // image ids by sprite, then frame; -1 failed
+    // The image being made ahead of need, and of which frame.
+    std::unique_ptr<FrameMaker> ahead_;
+    Sprite ahead_sprite_ = no_sprite;
+    int ahead_frame_ = 0;
     std::unordered_map<SurfaceId, Surface> surfaces_;
     SurfaceId next_surface_ = 1;
 };

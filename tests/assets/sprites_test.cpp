@@ -162,13 +162,14 @@ TEST(RenderFrame, IsDeterministic) {
 }  // namespace
 }  // namespace plk
 
-// Big images are made band by band; every band must see exactly what one pass over the whole
-// image would draw there, at the edges of shapes, texts and composed pictures alike.
+// Big images are made band by band (all at once, or a band a step for a backend that spreads
+// them over its frames); every band must see exactly what one pass over the whole image would
+// draw there, at the edges of shapes, texts and composed pictures alike.
 TEST(RenderFrame, BandsGiveTheSamePixelsAsOnePass) {
     for (plk::Sprite s : {plk::Sprite::spr_tittle_background, plk::Sprite::spr_field,
                           plk::Sprite::spr_publisher, plk::Sprite::spr_game_over,
                           plk::Sprite::spr_tutorial, plk::Sprite::spr_title, plk::Sprite::spr_misc}) {
-        for (double density : {1.0, 2.0}) {
+        for (double density : {1.0, 2.0, 2.4375}) {
             const plk::SpriteInfo& info = plk::sprite_info(s);
             plk::art::Raster whole(info.width, info.height, density);
             plk::art::draw_recipe(whole, s, 1 % info.frames);
@@ -177,6 +178,12 @@ TEST(RenderFrame, BandsGiveTheSamePixelsAsOnePass) {
             ASSERT_EQ(banded.width, one.width);
             ASSERT_EQ(banded.height, one.height);
             EXPECT_TRUE(banded.rgba == one.rgba) << plk::name_of(s) << " at density " << density;
+            // Step by step, with other images made between the steps.
+            const auto maker = plk::game_art().frame_maker(s, 1 % info.frames, density);
+            int steps = 1;
+            for (; !maker->step(); ++steps) plk::art::render_frame(plk::Sprite::spr_title, 0, 1);
+            EXPECT_GT(steps, 1) << plk::name_of(s) << ": big enough for more than one band";
+            EXPECT_TRUE(maker->take().rgba == one.rgba) << plk::name_of(s) << " in steps at density " << density;
         }
     }
 }

@@ -1,4 +1,4 @@
-// The browser's music feed: measured a slice at a time, then made in pieces that join into
+// The browser's music feed: measured a slice at a time (a play started meanwhile waits), then made in pieces that join into
 // exactly what the stream makes from a pass's start, at the level the source sets for the
 // loudest sample of a whole pass.
 #include <gtest/gtest.h>
@@ -97,12 +97,17 @@ TEST(MusicFeed, MeasuredInSlicesThenMadeInPiecesFromThePassStart) {
     EXPECT_TRUE(feed.next(1000).empty());
 }
 
-TEST(MusicFeed, ASinglePassEndsWithThePassAndAnEarlyStartMeasuresFirst) {
+TEST(MusicFeed, AnEarlyStartWaitsForTheLevelAndASinglePassEndsWithThePass) {
     RampSource source;
     MusicFeed feed(source, Sound{});
     feed.measure();
-    feed.start(false);  // before the level was known: measured at once, not played silent
-    EXPECT_TRUE(feed.measured());
+    feed.start(false);  // before the level is known: nothing until it is, not played silent
+    EXPECT_TRUE(feed.waiting());
+    EXPECT_TRUE(feed.next(1000).empty());
+    EXPECT_TRUE(feed.playing());
+    while (!feed.measure()) EXPECT_TRUE(feed.next(1000).empty());
+    EXPECT_FALSE(feed.waiting());
+    // The whole pass from its start, then nothing.
     EXPECT_EQ(drain(feed, pass + 20000, {MusicFeed::piece_frames}), expected(pass));
     EXPECT_TRUE(feed.next(1000).empty());
     EXPECT_FALSE(feed.playing());
