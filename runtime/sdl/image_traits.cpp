@@ -27,6 +27,22 @@ double sample(const art::Image& im, double x, double y, int channel) {
 
 }  // namespace
 
+PixelBox shown_box(const art::Image& im) {
+    const std::size_t n = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4;
+    if (im.width <= 0 || im.height <= 0 || im.rgba.size() < n) return {};
+    int x0 = im.width, y0 = im.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < im.height; ++y)
+        for (int x = 0; x < im.width; ++x)
+            if (im.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(im.width) + static_cast<std::size_t>(x)) * 4 + 3] != 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+    x1 = std::min(x1 + 1, im.width - 1), y1 = std::min(y1 + 1, im.height - 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 bool fully_opaque(const art::Image& im) {
     const std::size_t n = static_cast<std::size_t>(im.width) * static_cast<std::size_t>(im.height) * 4;
     if (im.width <= 0 || im.height <= 0 || im.rgba.size() < n) return false;

@@ -37,6 +37,9 @@ constexpr std::size_t sized_max_copies = 64;
 // The whole pixels SDL's software renderer makes of a float rectangle: it truncates.
 int whole(float v) { return static_cast<int>(v); }
 
+// Within rounding of a whole pixel (the field's units times its density gather a little).
+bool near_whole(float v) { return std::abs(v - std::round(v)) < 1.0f / 1024; }
+
 // A turn that leaves the image where it was.
 bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
 
@@ -49,6 +52,9 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         slow_stretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
+    // Ready-stretched copies in the order SDL's software renderer blends fastest, or else in
+    // GL's own byte order, which Mesa's software rasteriser copies texel for texel.
+    copy_format_ = slow_stretch_ ? pixel_format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
     update_density();
 }
 
@@ -82,7 +88,7 @@ void SdlCanvas::update_density() {
 void SdlCanvas::drop_frames(std::vector<Art>& frames) {
     for (Art& a : frames) {
         for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
-        SDL_DestroyTexture(a.texture);
+        if (a.texture) SDL_DestroyTexture(a.texture);
     }
     frames.clear();
 }
@@ -124,8 +130,8 @@ SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) 
     return t;
 }
 
-SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, width, height);
+SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height, Uint32 format) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -159,38 +165,65 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
     Art& a = slots[static_cast<std::size_t>(frame)];
-    if (a.texture) return &a;
+    if (a.made) return &a;
     const double scale = box_.density * info.detail;
     const art::Image image = art_.render_frame(sprite, frame, scale);
     if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
     a.texture = upload(image.width, image.height, image.rgba.data());
     if (!a.texture) return nullptr;
+    a.made = true;
+    a.sprite = sprite;
+    a.frame = frame;
     a.width = image.width;
     a.height = image.height;
     a.opaque = fully_opaque(image);
     a.round = looks_unturned(image, info.xorigin * scale, info.yorigin * scale);
     a.uniform = all_one_colour(image);
+    a.shows = shown_box(image);
     if (a.uniform) {
         a.colour = Color{image.rgba[0], image.rgba[1], image.rgba[2]};
         a.colour_alpha = image.rgba[3];
     }
-    if (slow_stretch_ && info.detail < 1 && info.frames == 1 && !a.uniform) {
+    if (info.detail < 1 && info.frames == 1 && !a.uniform) {
         // A backdrop kept at fewer pixels than it shows: stretched once to the size it is shown
-        // at, so that drawing it is a copy (opaque) or a blend rather than a stretch as well.
-        // Drawn at another size, it is stretched from its own pixels as before.
+        // at, so that drawing it is a copy (opaque) or a blend rather than a stretch as well; on
+        // a GPU too, where a filtered fetch for every pixel of the field each frame is the
+        // frame's largest cost on a software rasteriser. Drawn at another size, it is stretched
+        // from its own pixels as before.
+        // Its own pixels are let go once the copy exists: kept, they would double what it holds.
         const int w = whole(static_cast<float>(info.width * box_.density));
         const int h = whole(static_cast<float>(info.height * box_.density));
-        if (w > 0 && h > 0) sized_copy(a, w, h);
+        // (A small image keeps them, to make its copies at other sizes from.)
+        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) {
+            SDL_DestroyTexture(a.texture);
+            a.texture = nullptr;
+        }
     }
     return &a;
+}
+
+SDL_Texture* SdlCanvas::own_pixels(Art& a) {
+    if (a.texture) return a.texture;
+    const SpriteInfo& info = art_.sprites().info(a.sprite);
+    const art::Image image = art_.render_frame(a.sprite, a.frame, box_.density * info.detail);
+    if (image.width != a.width || image.height != a.height ||
+        image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+        return nullptr;
+    a.texture = upload(image.width, image.height, image.rgba.data());
+    return a.texture;
 }
 
 SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
     for (const Sized& s : a.sized)
         if (s.width == width && s.height == height) return s.texture;
     if (a.sized.size() >= sized_max_copies) return nullptr;
-    SDL_Texture* t = stretched(a.texture, width, height);
+    SDL_Texture* own = own_pixels(a);
+    if (!own) return nullptr;
+    SDL_Texture* t = stretched(own, width, height, copy_format_);
+    // Only ever drawn at its own size, pixel on texel, where nearest sampling gives the same
+    // pixels as filtering and lets a software rasteriser copy rather than filter.
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     if (t) a.sized.push_back({width, height, t});
     return t;
 }
@@ -397,13 +430,18 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     // looks the same at every angle, and unturned it is drawn far more cheaply.
     const double turn = art->round ? 0 : -angle;
     const bool plain = no_turn(turn) && flip == 0;
-    SDL_Texture* t = art->texture;
-    if (plain && slow_stretch_) {
+    SDL_Texture* t = nullptr;
+    if (plain) {
         // SDL's software renderer stretches into a scratch image on every draw; a copy made
-        // once at the size drawn is blended directly, to the same pixels.
-        const int w = whole(dest.w), h = whole(dest.h);
-        const bool small = art->width * art->height <= sized_max_pixels && w * h <= sized_max_pixels;
-        if (w > 0 && h > 0 && (w != art->width || h != art->height)) {
+        // once at the size drawn is blended directly, to the same pixels. It truncates the
+        // rectangle to whole pixels; a GPU samples at pixel centres, so there the copy gives
+        // the same pixels only where it lies texel on pixel.
+        const int w = slow_stretch_ ? whole(dest.w) : static_cast<int>(std::lround(dest.w));
+        const int h = slow_stretch_ ? whole(dest.h) : static_cast<int>(std::lround(dest.h));
+        const bool lies_whole = near_whole(dest.x) && near_whole(dest.y) && near_whole(dest.w) && near_whole(dest.h);
+        const bool small =
+            slow_stretch_ && art->width * art->height <= sized_max_pixels && w * h <= sized_max_pixels;
+        if ((slow_stretch_ || lies_whole) && w > 0 && h > 0 && (w != art->width || h != art->height)) {
             SDL_Texture* sized = nullptr;
             if (small) {
                 sized = sized_copy(*art, w, h);
@@ -413,11 +451,16 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
             }
             if (sized) {
                 t = sized;
+                if (!slow_stretch_) {
+                    dest.x = std::round(dest.x);
+                    dest.y = std::round(dest.y);
+                }
                 dest.w = static_cast<float>(w);
                 dest.h = static_cast<float>(h);
             }
         }
     }
+    if (!t && !(art->uniform && plain) && !(t = own_pixels(*art))) return;
     if (art->uniform && plain) {
         // The same pixels as stretching the image: its one colour over the rectangle.
         if (art->colour_alpha == 0) return;
@@ -436,7 +479,17 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
-    if (plain)
+    const PixelBox& box = art->shows;
+    if (plain && !slow_stretch_ && t == art->texture && (box.width < art->width || box.height < art->height)) {
+        // A GPU fills every pixel of the rectangle, transparent or not: only the part of the
+        // image that shows is drawn, stretched alike, so the pixels come out the same.
+        if (box.width == 0 || box.height == 0) return;
+        const float sx = dest.w / static_cast<float>(art->width), sy = dest.h / static_cast<float>(art->height);
+        const SDL_Rect from{box.x, box.y, box.width, box.height};
+        const SDL_FRect part{dest.x + static_cast<float>(box.x) * sx, dest.y + static_cast<float>(box.y) * sy,
+                             static_cast<float>(box.width) * sx, static_cast<float>(box.height) * sy};
+        SDL_RenderCopyF(renderer_, t, &from, &part);
+    } else if (plain)
         SDL_RenderCopyF(renderer_, t, nullptr, &dest);
     else
         SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));

@@ -16,6 +16,7 @@
 #include "runtime/art_source.hpp"
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
+#include "runtime/sdl/image_traits.hpp"
 
 namespace plk {
 
@@ -75,15 +76,22 @@ private:
     };
     // One rasterised frame of a sprite, and what its pixels allow the draw to skip.
     struct Art {
+        // Its own pixels; let go once a backdrop's copy at its shown size exists, and made
+        // again from its recipe only if it is drawn at another size.
         SDL_Texture* texture = nullptr;
+        bool made = false;          // rasterised, and the traits below known
+        Sprite sprite = no_sprite;
+        int frame = 0;
         int width = 0, height = 0;  // pixels
         bool opaque = false;        // nothing shows through: copied, not blended
         bool round = false;         // turning it about its origin changes nothing: never turned
         bool uniform = false;       // one colour all over: drawn as a filled rectangle
+        PixelBox shows;             // the part that is not fully transparent
         Color colour{};
         std::uint8_t colour_alpha = 0;
-        // Copies stretched once to the sizes the image is drawn at, for a renderer that
-        // stretches slowly: small images at any size, a backdrop at the size it is shown.
+        // Copies stretched once to the sizes the image is drawn at: on a renderer that
+        // stretches slowly, small images at any size; everywhere, a backdrop at the size it
+        // is shown.
         std::vector<Sized> sized;
     };
 
@@ -117,9 +125,11 @@ private:
     // A new target texture of the field's size holding the kept frame; null on failure.
     SDL_Texture* field_image();
     Art* frame_art(Sprite, int frame);
+    // The image's own pixels as a texture, rasterised again if they were let go; null on failure.
+    SDL_Texture* own_pixels(Art&);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
-    SDL_Texture* stretched(SDL_Texture* from, int width, int height);
+    SDL_Texture* stretched(SDL_Texture* from, int width, int height, Uint32 format);
     // The field's clear, when the frame's first draw does not cover it with opaque pixels.
     void clear_unless_covered(const SDL_FRect* opaque_cover);
     void drop_targets();
@@ -153,6 +163,7 @@ private:
     bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
     bool slow_stretch_ = false;  // SDL's software renderer: stretching and turning cost per draw
+    Uint32 copy_format_ = 0;     // of the ready-stretched copies
     double offset_x_ = 0, offset_y_ = 0;  // where field (0, 0) lies in the current target
     std::vector<std::vector<Art>> frames_;  // by sprite, then frame
     // The frame counter at which each sprite was last drawn: images no screen has shown for a

@@ -1,12 +1,15 @@
 // The desktop drawing code skips work its pixels allow (no blend for an opaque backdrop, no
 // stretch each frame, no turn for a round dot, a fill for a one-colour image, no clear under a
-// backdrop that covers the field); the picture must stay the one that plain SDL draws.
+// backdrop that covers the field; on OpenGL, the backdrop copied texel on pixel and only the
+// part of an image that shows drawn); the picture must stay the one that plain SDL draws.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/art/art.hpp"
@@ -41,6 +44,27 @@ TEST(ImageTraits, WhatThePixelsAllow) {
     EXPECT_FALSE(looks_unturned(dot, 10, 26));
     EXPECT_FALSE(fully_opaque(art::Image{}));
     EXPECT_FALSE(all_one_colour(art::Image{}));
+}
+
+TEST(ImageTraits, ThePartThatShowsReachesOnePixelPastTheLastVisibleOne) {
+    struct Case {
+        std::vector<std::pair<int, int>> visible;  // pixels with any opacity, in a 7 x 5 image
+        PixelBox box;
+    };
+    for (const Case& c : {Case{{{3, 2}}, {2, 1, 3, 3}}, Case{{{0, 0}}, {0, 0, 2, 2}}, Case{{{6, 4}, {1, 3}}, {0, 2, 7, 3}},
+                          Case{{}, {0, 0, 0, 0}}}) {
+        art::Image im;
+        im.width = 7;
+        im.height = 5;
+        im.rgba.assign(7 * 5 * 4, 0);
+        for (const auto& [x, y] : c.visible) im.rgba[static_cast<std::size_t>(y * 7 + x) * 4 + 3] = 1;
+        const PixelBox b = shown_box(im);
+        SCOPED_TRACE(testing::Message() << c.visible.size() << " visible pixels");
+        EXPECT_EQ(b.x, c.box.x);
+        EXPECT_EQ(b.y, c.box.y);
+        EXPECT_EQ(b.width, c.box.width);
+        EXPECT_EQ(b.height, c.box.height);
+    }
 }
 
 // The field as plain SDL draws it: each image rasterised as the canvas does, stretched, turned,
@@ -231,6 +255,147 @@ TEST_F(ShortcutsFixture, AOneColourImageIsTheSameAsItsRectangle) {
                                             {Sprite::spr_fade, 0, 0, 1, 0, Color{0, 0, 0}, 0.6},
                                             {Sprite::spr_fade, 0, 0, 0.5, 0, Color{255, 255, 255}, 0.3}});
     EXPECT_LE(d.largest, 2);
+}
+
+
+// A window's OpenGL renderer (Mesa's software rasteriser under the tests' virtual display): the
+// backdrop's ready-stretched copy, drawn texel on pixel, must be the picture GL makes by
+// stretching the backdrop itself; where the backdrop does not lie on whole pixels, it is
+// stretched as before.
+class GlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+        // The game's window on a 1024-pixel-high display: 1.0875 pixels a field unit.
+        window_ = SDL_CreateWindow("shortcuts", 0, 0, 522, 870, SDL_WINDOW_HIDDEN);
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+                            : nullptr;
+        SDL_RendererInfo info{};
+        if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name) != "opengl")
+            GTEST_SKIP() << "no OpenGL renderer";
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    }
+
+    // Plain SDL on this renderer: the backdrop rasterised as the canvas does, then stretched
+    // (filtered, unblended) into a field-sized target at `y` field units down.
+    std::vector<std::uint8_t> plain_backdrop(double density, double y) {
+        const SpriteInfo& info = sprite_info(Sprite::spr_field);
+        const art::Image im = art::render_frame(Sprite::spr_field, 0, density * info.detail);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, im.width,
+                                           im.height);
+        SDL_UpdateTexture(t, nullptr, im.rgba.data(), im.width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        const int fw = static_cast<int>(std::lround(480 * density)), fh = static_cast<int>(std::lround(800 * density));
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, fw, fh);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_FRect dest{0, static_cast<float>(y * density), static_cast<float>(info.width * density),
+                             static_cast<float>(info.height * density)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 4);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), fw * 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
+        SDL_DestroyTexture(t);
+        return rgba;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+};
+
+TEST_F(GlWindow, TheBackdropsReadyStretchedCopyIsThePictureGlStretches) {
+    SdlCanvas canvas(game_art(), renderer_);
+    // Down by whole pixels (the copy), by none, and by a fraction of one (stretched as before).
+    for (const double y : {0.0, 20.0 / canvas.density(), 0.37}) {
+        SCOPED_TRACE(testing::Message() << "backdrop at y " << y);
+        canvas.begin_frame();
+        canvas.draw_sprite(Sprite::spr_field, 0, 0, y, 1, 1, 0, white, 1);
+        canvas.end_frame();
+        std::vector<std::uint8_t> got;
+        int w = 0, h = 0;
+        ASSERT_TRUE(canvas.read_field(got, w, h));
+        const Difference d = compare(got, plain_backdrop(canvas.density(), y));
+        // Set off by whole pixels, plain SDL's rectangle lands a hair off them: a level at most.
+        EXPECT_LE(d.largest, 1);
+    }
+}
+
+
+TEST_F(GlWindow, ImagesDrawnOnlyWhereTheyShowAreThePictureGlBlends) {
+    SdlCanvas canvas(game_art(), renderer_);
+    const double density = canvas.density();
+    struct Sprited {
+        Sprite sprite;
+        int frame;
+        double x, y, scale;
+        Color tint;
+        double alpha;
+    };
+    // Images with wide transparent margins (a ring, the first frames of a fireball, a bubble's
+    // soft edge), grown, shrunk and placed off whole pixels, tinted and translucent, one cut
+    // by the field's edge, over the backdrop.
+    const std::vector<Sprited> draws{{Sprite::spr_explosion_g_o, 0, 240.3, 400.7, 1.37, white, 1},
+                                     {Sprite::spr_explosion_g_o, 2, 101.5, 650.25, 0.61, Color{255, 200, 120}, 0.8},
+                                     {Sprite::spr_pop_ring, 0, 360.9, 210.2, 1.9, white, 0.7},
+                                     {Sprite::spr_bubble, 0, 77.7, 120.1, 0.43, Color{120, 255, 200}, 1},
+                                     {Sprite::spr_bubble, 0, 470.2, 790.6, 1.2, white, 0.5}};
+    canvas.begin_frame();
+    canvas.draw_sprite(Sprite::spr_field, 0, 0, 0, 1, 1, 0, white, 1);
+    for (const Sprited& d : draws) canvas.draw_sprite(d.sprite, d.frame, d.x, d.y, d.scale, d.scale, 0, d.tint, d.alpha);
+    canvas.end_frame();
+    std::vector<std::uint8_t> got;
+    int w = 0, h = 0;
+    ASSERT_TRUE(canvas.read_field(got, w, h));
+
+    // Plain SDL: every image whole, its transparent margins blended too.
+    std::vector<SDL_Texture*> textures;
+    const auto texture = [&](Sprite s, int frame, SDL_BlendMode mode) {
+        const art::Image im = art::render_frame(s, frame, density * sprite_info(s).detail);
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, im.width,
+                                           im.height);
+        SDL_UpdateTexture(t, nullptr, im.rgba.data(), im.width * 4);
+        SDL_SetTextureBlendMode(t, mode);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        textures.push_back(t);
+        return t;
+    };
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_SetRenderTarget(renderer_, target);
+    const SpriteInfo& field = sprite_info(Sprite::spr_field);
+    const SDL_FRect all{0, 0, static_cast<float>(field.width * density), static_cast<float>(field.height * density)};
+    SDL_RenderCopyF(renderer_, texture(Sprite::spr_field, 0, SDL_BLENDMODE_NONE), nullptr, &all);
+    for (const Sprited& d : draws) {
+        const SpriteInfo& info = sprite_info(d.sprite);
+        SDL_Texture* t = texture(d.sprite, d.frame, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, d.tint.r, d.tint.g, d.tint.b);
+        SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(d.alpha * 255)));
+        const SDL_FRect dest{static_cast<float>((d.x - info.xorigin * d.scale) * density),
+                             static_cast<float>((d.y - info.yorigin * d.scale) * density),
+                             static_cast<float>(info.width * d.scale * density),
+                             static_cast<float>(info.height * d.scale * density)};
+        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+    }
+    std::vector<std::uint8_t> want(got.size());
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, want.data(), w * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    // The same pixels but for the rounding of the smaller rectangles' coordinates: a level or so.
+    const Difference d = compare(got, want);
+    EXPECT_LE(d.largest, 2);
+    EXPECT_EQ(d.pixels_off, 0);
 }
 
 }  // namespace
