@@ -543,14 +543,22 @@ async function offline(browser) {
   let next = null;
   for (let i = 0; i < 20 && !(next && next.marker && next.caches.length === 1); i++) {
     page = await context.newPage();
-    await page.goto(await baseUrl);
+    // A visit that starts the moment the last old page closes can stall in headless Chromium
+    // while the new worker activates; a later visit is what a player makes, so try again.
+    try {
+      await page.goto(await baseUrl, { timeout: 15000 });
+    } catch (e) {
+      console.log(`note: visit ${i + 1} after the old page closed did not load in 15 s; trying again`);
+      await page.close();
+      continue;
+    }
     next = await page.evaluate(async () => ({
       marker: document.documentElement.outerHTML.includes('next version'),
       caches: await caches.keys(),
     }));
     if (!next.marker) await page.close();
   }
-  check(next.marker && next.caches.length === 1 && next.caches[0].endsWith('feedc0de00000002'),
+  check(!!next && next.marker && next.caches.length === 1 && next.caches[0].endsWith('feedc0de00000002'),
     'the next visit gets the new version whole, and the old copy is gone', next);
   s = await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
   check(!!s && s.scene === 'room4', 'the new version plays', s && s.scene);
