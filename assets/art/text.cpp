@@ -245,17 +245,21 @@ void draw_text(Raster& r, std::string_view text, float x, float baseline, float 
     const float bx = r.dev_x(x), by = r.dev_y(baseline);
     const int shadow_rows = static_cast<int>(std::lround(std::max(shadow_px, 0.f)));
 
+    // A big image is drawn band by band, each band running the whole recipe: a text that
+    // reaches none of the band's rows (its shadow included) is not worth its masks yet.
+    const auto misses_band = [&](const TextMask& k) {
+        return k.w == 0 || k.y0 >= r.end_row() || k.y0 + k.h + shadow_rows <= r.first_row();
+    };
     const TextMask* m = nullptr;
     std::vector<TextMask>* kept = masks_in_use ? &masks_in_use->kept_ : nullptr;
     if (kept)
         for (const TextMask& k : *kept)
             if (k.same(text, em, ds, bx, by, outline_px, shadow_px)) m = &k;
     TextMask made;
-    if (!m) {
-        // A big image is drawn band by band, each band running the whole recipe: a text that
-        // reaches none of the band's rows (its shadow included) is not worth its masks yet.
-        const TextMask extent = make_mask(fi, text, em, ds, bx, by, outline_px, shadow_px, false);
-        if (extent.w == 0 || extent.y0 >= r.end_row() || extent.y0 + extent.h + shadow_rows <= r.first_row()) return;
+    if (m) {
+        if (misses_band(*m)) return;
+    } else {
+        if (misses_band(make_mask(fi, text, em, ds, bx, by, outline_px, shadow_px, false))) return;
         made = make_mask(fi, text, em, ds, bx, by, outline_px, shadow_px, true);
         if (kept) {
             kept->push_back(std::move(made));
@@ -264,7 +268,6 @@ void draw_text(Raster& r, std::string_view text, float x, float baseline, float 
             m = &made;
         }
     }
-    if (m->w == 0 || m->y0 >= r.end_row() || m->y0 + m->h + shadow_rows <= r.first_row()) return;
 
     if (shadow_px > 0 && st.shadow.a > 0) r.blend_mask(m->outline, m->w, m->h, m->x0, m->y0 + shadow_rows, st.shadow);
     if (outline_px > 0) r.blend_mask(m->outline, m->w, m->h, m->x0, m->y0, st.outline);

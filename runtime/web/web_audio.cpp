@@ -40,12 +40,13 @@ WebAudio::WebAudio(const SoundSource& sounds) : sounds_(sounds), made_(static_ca
         if (sounds.made_as_it_plays(static_cast<Sound>(s)) && !music_) music_ = std::make_unique<MusicFeed>(sounds, static_cast<Sound>(s));
 }
 
-void WebAudio::make(Sound sound) {
+bool WebAudio::make(Sound sound) {
     const auto i = static_cast<std::size_t>(sound);
-    if (i >= made_.size() || made_[i] || sounds_.made_as_it_plays(sound)) return;
+    if (i >= made_.size() || made_[i] || sounds_.made_as_it_plays(sound)) return false;
     made_[i] = true;
     const synth::Pcm pcm = sounds_.synthesize(sound);
     plk_audio_buffer(static_cast<int>(sound), pcm.samples.data(), pcm.frames(), synth::sample_rate);
+    return true;
 }
 
 bool WebAudio::measure_music() {
@@ -55,14 +56,10 @@ bool WebAudio::measure_music() {
 }
 
 bool WebAudio::make_next() {
-    auto unmade = [this](Sound s) {
-        const auto i = static_cast<std::size_t>(s);
-        return i < made_.size() && !made_[i] && !sounds_.made_as_it_plays(s);
-    };
     for (Sound s : sounds_.making_order())
-        if (unmade(s)) return make(s), true;
+        if (make(s)) return true;
     for (int s = 0; s < sounds_.count(); ++s)  // any the order leaves out
-        if (unmade(static_cast<Sound>(s))) return make(static_cast<Sound>(s)), true;
+        if (make(static_cast<Sound>(s))) return true;
     return false;
 }
 

@@ -50,7 +50,7 @@ public:
 private:
     void stop(PlayHandle);
     void feed_music();
-    void make(Sound);
+    bool make(Sound);  // false when it was made already or is made as it plays
 
     VoiceTable table_{voice_limit};
     const SoundSource& sounds_;
