@@ -539,25 +539,26 @@ async function offline(browser) {
     return { waiting: !!reg.waiting, marker: document.documentElement.outerHTML.includes('next version') };
   });
   check(waiting.waiting && !waiting.marker, 'a new version waits while a page of the old one is open', waiting);
+  // Another tab stays open, as in a browser the player goes on using. With no page left in
+  // it, headless Chromium can stop the old worker's event loop in the middle of the next
+  // visit's document request (even a timer set in that request's handler never fires), and
+  // the visit never loads: a fault of the browser's, not of the worker's.
+  const other = await context.newPage();
   await page.close();
+  // The close reaches the worker a moment later: a visit before that still gets the old
+  // version, whole, and closing it is closing the last old page again.
   let next = null;
-  for (let i = 0; i < 20 && !(next && next.marker && next.caches.length === 1); i++) {
+  for (let i = 0; i < 5 && !(next && next.marker); i++) {
     page = await context.newPage();
-    // A visit that starts the moment the last old page closes can stall in headless Chromium
-    // while the new worker activates; a later visit is what a player makes, so try again.
-    try {
-      await page.goto(await baseUrl, { timeout: 15000 });
-    } catch (e) {
-      console.log(`note: visit ${i + 1} after the old page closed did not load in 15 s; trying again`);
-      await page.close();
-      continue;
-    }
+    const loaded = await page.goto(await baseUrl, { timeout: SCENE_WAIT_MS }).then(() => true, (e) => String(e));
+    if (!check(loaded === true, `visit ${i + 1} after the last old page closed loads`, loaded)) break;
     next = await page.evaluate(async () => ({
       marker: document.documentElement.outerHTML.includes('next version'),
       caches: await caches.keys(),
     }));
     if (!next.marker) await page.close();
   }
+  await other.close();
   check(!!next && next.marker && next.caches.length === 1 && next.caches[0].endsWith('feedc0de00000002'),
     'the next visit gets the new version whole, and the old copy is gone', next);
   s = await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
