@@ -46,7 +46,7 @@ bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
 }  // namespace
 
 SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
-    : art_(art), renderer_(renderer), surface_(owned_surface),
+    : art_(art), renderer_(renderer), surface_(owned_surface), atlas_(renderer, pixel_format),
       frames_(static_cast<std::size_t>(art.sprites().count())),
       last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
     SDL_RendererInfo info{};
@@ -55,6 +55,7 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
     // Ready-stretched copies in the order SDL's software renderer blends fastest, or else in
     // GL's own byte order, which Mesa's software rasteriser copies texel for texel.
     copy_format_ = slow_stretch_ ? pixel_format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
+    use_atlas_ = !slow_stretch_;
     update_density();
 }
 
@@ -62,6 +63,7 @@ SdlCanvas::~SdlCanvas() {
     drop_art();
     drop_targets();
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
+    atlas_.clear();
     if (surface_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -88,15 +90,16 @@ void SdlCanvas::update_density() {
 void SdlCanvas::drop_frames(std::vector<Art>& frames) {
     for (Art& a : frames) {
         for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
-        if (a.texture) SDL_DestroyTexture(a.texture);
+        release(a.pixels);
     }
     frames.clear();
 }
 
 void SdlCanvas::drop_art() {
     for (auto& frames : frames_) drop_frames(frames);
-    for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
+    for (auto& [key, g] : glyphs_) release(g.pixels);
     glyphs_.clear();
+    atlas_.clear();
 }
 
 void SdlCanvas::drop_targets() {
@@ -118,19 +121,33 @@ bool SdlCanvas::ensure_field_target() {
     return true;
 }
 
-SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0) return nullptr;
+TexturePart SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0) return {};
+    if (use_atlas_ && atlas_.takes(width, height))
+        if (TexturePart part = atlas_.put(width, height, rgba); part.texture) return part;
     SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!t) return nullptr;
+    if (!t) return {};
     std::vector<std::uint8_t> native(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, pixel_format, native.data(), width * 4);
     SDL_UpdateTexture(t, nullptr, native.data(), width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    TexturePart part;
+    part.texture = t;
+    part.rect = {0, 0, width, height};
+    return part;
 }
 
-SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height, Uint32 format) {
+void SdlCanvas::release(TexturePart& part) {
+    if (part.page >= 0)
+        atlas_.release(part);
+    else if (part.texture)
+        SDL_DestroyTexture(part.texture);
+    part = {};
+}
+
+SDL_Texture* SdlCanvas::stretched(const TexturePart& part, int width, int height, Uint32 format) {
+    SDL_Texture* from = part.texture;
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -143,7 +160,7 @@ SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height, Uint
     SDL_SetTextureAlphaMod(from, 255);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
-    const int rc = SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    const int rc = SDL_RenderCopy(renderer_, from, &part.rect, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(from, mode);
     SDL_SetTextureColorMod(from, r, g, b);
@@ -170,8 +187,8 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     const art::Image image = art_.render_frame(sprite, frame, scale);
     if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
-    a.texture = upload(image.width, image.height, image.rgba.data());
-    if (!a.texture) return nullptr;
+    a.pixels = upload(image.width, image.height, image.rgba.data());
+    if (!a.pixels.texture) return nullptr;
     a.made = true;
     a.sprite = sprite;
     a.frame = frame;
@@ -195,32 +212,29 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
         const int w = whole(static_cast<float>(info.width * box_.density));
         const int h = whole(static_cast<float>(info.height * box_.density));
         // (A small image keeps them, to make its copies at other sizes from.)
-        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) {
-            SDL_DestroyTexture(a.texture);
-            a.texture = nullptr;
-        }
+        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) release(a.pixels);
     }
     return &a;
 }
 
-SDL_Texture* SdlCanvas::own_pixels(Art& a) {
-    if (a.texture) return a.texture;
+const TexturePart* SdlCanvas::own_pixels(Art& a) {
+    if (a.pixels.texture) return &a.pixels;
     const SpriteInfo& info = art_.sprites().info(a.sprite);
     const art::Image image = art_.render_frame(a.sprite, a.frame, box_.density * info.detail);
     if (image.width != a.width || image.height != a.height ||
         image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
-    a.texture = upload(image.width, image.height, image.rgba.data());
-    return a.texture;
+    a.pixels = upload(image.width, image.height, image.rgba.data());
+    return a.pixels.texture ? &a.pixels : nullptr;
 }
 
 SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
     for (const Sized& s : a.sized)
         if (s.width == width && s.height == height) return s.texture;
     if (a.sized.size() >= sized_max_copies) return nullptr;
-    SDL_Texture* own = own_pixels(a);
+    const TexturePart* own = own_pixels(a);
     if (!own) return nullptr;
-    SDL_Texture* t = stretched(own, width, height, copy_format_);
+    SDL_Texture* t = stretched(*own, width, height, copy_format_);
     // Only ever drawn at its own size, pixel on texel, where nearest sampling gives the same
     // pixels as filtering and lets a software rasteriser copy rather than filter.
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -249,7 +263,7 @@ const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) 
     out.width = g.image.width;
     out.height = g.image.height;
     if (g.image.rgba.size() >= static_cast<std::size_t>(g.image.width) * static_cast<std::size_t>(g.image.height) * 4)
-        out.texture = upload(g.image.width, g.image.height, g.image.rgba.data());
+        out.pixels = upload(g.image.width, g.image.height, g.image.rgba.data());
     return glyphs_.emplace(key, out).first->second;
 }
 
@@ -431,6 +445,7 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     const double turn = art->round ? 0 : -angle;
     const bool plain = no_turn(turn) && flip == 0;
     SDL_Texture* t = nullptr;
+    const SDL_Rect* from = nullptr;  // the part of t that holds the image; null for all of it
     if (plain) {
         // SDL's software renderer stretches into a scratch image on every draw; a copy made
         // once at the size drawn is blended directly, to the same pixels. It truncates the
@@ -460,7 +475,12 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
             }
         }
     }
-    if (!t && !(art->uniform && plain) && !(t = own_pixels(*art))) return;
+    if (!t && !(art->uniform && plain)) {
+        const TexturePart* own = own_pixels(*art);
+        if (!own) return;
+        t = own->texture;
+        from = &own->rect;
+    }
     if (art->uniform && plain) {
         // The same pixels as stretching the image: its one colour over the rectangle.
         if (art->colour_alpha == 0) return;
@@ -480,19 +500,19 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
     const PixelBox& box = art->shows;
-    if (plain && !slow_stretch_ && t == art->texture && (box.width < art->width || box.height < art->height)) {
+    if (plain && !slow_stretch_ && from && (box.width < art->width || box.height < art->height)) {
         // A GPU fills every pixel of the rectangle, transparent or not: only the part of the
         // image that shows is drawn, stretched alike, so the pixels come out the same.
         if (box.width == 0 || box.height == 0) return;
         const float sx = dest.w / static_cast<float>(art->width), sy = dest.h / static_cast<float>(art->height);
-        const SDL_Rect from{box.x, box.y, box.width, box.height};
+        const SDL_Rect shown{from->x + box.x, from->y + box.y, box.width, box.height};
         const SDL_FRect part{dest.x + static_cast<float>(box.x) * sx, dest.y + static_cast<float>(box.y) * sy,
                              static_cast<float>(box.width) * sx, static_cast<float>(box.height) * sy};
-        SDL_RenderCopyF(renderer_, t, &from, &part);
+        SDL_RenderCopyF(renderer_, t, &shown, &part);
     } else if (plain)
-        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+        SDL_RenderCopyF(renderer_, t, from, &dest);
     else
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, t, from, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
@@ -552,12 +572,13 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
                        (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
     for (const char32_t ch : display_order(text)) {
         const Glyph& g = glyph(pixel_size, ch);
-        if (g.texture) {
+        if (SDL_Texture* t = g.pixels.texture) {
             const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};
-            SDL_SetTextureColorMod(g.texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(g.texture, to_byte(alpha));
-            SDL_RenderCopyF(renderer_, g.texture, nullptr, &dest);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(t, to_byte(alpha));
+            SDL_RenderCopyF(renderer_, t, &g.pixels.rect, &dest);
         }
         pen += g.advance;
     }

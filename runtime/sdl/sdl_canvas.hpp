@@ -17,6 +17,7 @@
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
 #include "runtime/sdl/image_traits.hpp"
+#include "runtime/sdl/texture_atlas.hpp"
 
 namespace plk {
 
@@ -61,7 +62,7 @@ public:
 
 private:
     struct Glyph {
-        SDL_Texture* texture = nullptr;
+        TexturePart pixels;
         int width = 0, height = 0;
         double advance = 0, xoffset = 0, yoffset = 0;  // pixels
     };
@@ -78,7 +79,7 @@ private:
     struct Art {
         // Its own pixels; let go once a backdrop's copy at its shown size exists, and made
         // again from its recipe only if it is drawn at another size.
-        SDL_Texture* texture = nullptr;
+        TexturePart pixels;
         bool made = false;          // rasterised, and the traits below known
         Sprite sprite = no_sprite;
         int frame = 0;
@@ -114,7 +115,7 @@ private:
 
     void update_density();
     void drop_art();
-    static void drop_frames(std::vector<Art>&);
+    void drop_frames(std::vector<Art>&);
     bool recording() const { return drawing_ && !replaying_; }
     // Starts drawing into the current target of `width x height` pixels, field (0, 0) at
     // (x, y), cut to the field when it does not fill the target.
@@ -125,24 +126,30 @@ private:
     // A new target texture of the field's size holding the kept frame; null on failure.
     SDL_Texture* field_image();
     Art* frame_art(Sprite, int frame);
-    // The image's own pixels as a texture, rasterised again if they were let go; null on failure.
-    SDL_Texture* own_pixels(Art&);
+    // The image's own pixels, rasterised again if they were let go; null on failure.
+    const TexturePart* own_pixels(Art&);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
-    SDL_Texture* stretched(SDL_Texture* from, int width, int height, Uint32 format);
+    SDL_Texture* stretched(const TexturePart& from, int width, int height, Uint32 format);
     // The field's clear, when the frame's first draw does not cover it with opaque pixels.
     void clear_unless_covered(const SDL_FRect* opaque_cover);
     void drop_targets();
     bool ensure_field_target();
     void fill_bars(int output_width, int output_height);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
-    SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
+    // RGBA pixels on the renderer: in the atlas when it takes them, else a texture of their own.
+    TexturePart upload(int width, int height, const std::uint8_t* rgba);
+    void release(TexturePart&);
     // Field units to output pixels of the target being drawn.
     float px(double field) const { return static_cast<float>(field * box_.density); }
 
     const ArtSource& art_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    // On a GPU, where runs of draws from one texture are one draw; SDL's software renderer
+    // copies each image on its own either way.
+    TextureAtlas atlas_;
+    bool use_atlas_ = false;
     Letterbox box_;
     int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels
