@@ -73,6 +73,7 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::update_density() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (w != output_w_ || h != output_h_) on_screen_ = false;
     output_w_ = w;
     output_h_ = h;
     const Letterbox box = fit_field(w, h);
@@ -108,9 +109,7 @@ void SdlCanvas::drop_targets() {
     SDL_DestroyTexture(bar_mid_);
     SDL_DestroyTexture(bar_blur_);
     bar_mid_ = bar_blur_ = nullptr;
-    // A frame drawn into the field's image is gone with it: drawn again when shown.
-    if (framed_) fresh_ = false;
-    framed_ = false;
+    on_screen_ = false;
 }
 
 bool SdlCanvas::ensure_field_target() {
@@ -278,15 +277,13 @@ void SdlCanvas::begin_frame() {
         }
     calls_.clear();
     call_text_.clear();
-    // Straight into the window; into the field's own image when bars are to show it blurred.
-    framed_ = bar_fill(box_, output_w_, output_h_).needed && ensure_field_target();
-    if (framed_) {
-        SDL_SetRenderTarget(renderer_, field_);
-        start_drawing(0, 0, field_w_, field_h_);
-    } else {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        start_drawing(box_.x, box_.y, output_w_, output_h_);
-    }
+    // Kept, and drawn when the frame is shown or its pixels are wanted.
+    record_into(&calls_, &call_text_);
+}
+
+void SdlCanvas::record_into(std::vector<Call>* calls, std::string* text) {
+    record_calls_ = calls;
+    record_text_ = text;
 }
 
 void SdlCanvas::start_drawing(double x, double y, int width, int height) {
@@ -299,28 +296,26 @@ void SdlCanvas::start_drawing(double x, double y, int width, int height) {
     SDL_RenderSetClipRect(renderer_, fills ? nullptr : &field);
     // Cleared by the first draw unless that covers the whole target with opaque pixels.
     clear_pending_ = true;
-    drawing_ = true;
 }
 
 void SdlCanvas::finish_drawing() {
     clear_unless_covered(nullptr);
-    drawing_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     offset_x_ = offset_y_ = 0;
 }
 
-void SdlCanvas::redraw() {
+void SdlCanvas::replay(const std::vector<Call>& calls, const std::string& text) {
     replaying_ = true;
     BitmapFont face;
     face.ready_made = true;
-    for (const Call& c : calls_) switch (c.op) {
+    for (const Call& c : calls) switch (c.op) {
             case Call::Op::sprite:
                 draw_sprite(c.sprite, c.frame, c.x, c.y, c.a, c.b, c.angle, c.colour, c.alpha);
                 break;
             case Call::Op::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
             case Call::Op::text:
                 face.size = c.a;
-                draw_text(face, std::string_view(call_text_).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
+                draw_text(face, std::string_view(text).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
                           c.valign, c.colour, c.alpha);
                 break;
             case Call::Op::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
@@ -329,25 +324,23 @@ void SdlCanvas::redraw() {
 }
 
 SDL_Texture* SdlCanvas::field_image() {
-    if (!have_frame_ || drawing_) return nullptr;
+    if (!have_frame_ || in_frame()) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
     start_drawing(0, 0, field_w_, field_h_);
-    redraw();
+    replay(calls_, call_text_);
     finish_drawing();
     SDL_SetRenderTarget(renderer_, previous);
     return t;
 }
 
 void SdlCanvas::end_frame() {
-    if (!drawing_) return;
-    finish_drawing();
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!in_frame()) return;
+    record_into(nullptr, nullptr);
     have_frame_ = true;
-    fresh_ = true;
 }
 
 void SdlCanvas::fill_bars(int output_width, int output_height) {
@@ -377,40 +370,62 @@ void SdlCanvas::fill_bars(int output_width, int output_height) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
+bool SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
+    overlay_calls_.clear();
+    overlay_text_.clear();
+    if (overlay) {
+        // Kept like the field's draws, so that the whole picture can be told from the one shown.
+        record_into(&overlay_calls_, &overlay_text_);
+        overlay(*this);
+        record_into(nullptr, nullptr);
+    }
+    // The window still shows this very picture: nothing to draw, nothing to present. It is
+    // drawn again now and then all the same, should a system lose it without a word.
+    constexpr int most_kept = 60;
+    if (on_screen_ && kept_ < most_kept && surface_changes_ == shown_surface_changes_ && calls_ == shown_calls_ &&
+        call_text_ == shown_text_ && overlay_calls_ == shown_overlay_calls_ && overlay_text_ == shown_overlay_text_) {
+        ++kept_;
+        return false;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     const bool bars = bar_fill(box_, output_w_, output_h_).needed;
     if (bars && ensure_field_target()) {
         // Bars show a blurred copy of the field, made from the field's own image.
-        if (!(fresh_ && framed_)) {
-            SDL_SetRenderTarget(renderer_, field_);
-            start_drawing(0, 0, field_w_, field_h_);
-            redraw();
-            finish_drawing();
-            SDL_SetRenderTarget(renderer_, nullptr);
-        }
+        SDL_SetRenderTarget(renderer_, field_);
+        start_drawing(0, 0, field_w_, field_h_);
+        replay(calls_, call_text_);
+        finish_drawing();
+        SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (have_frame_) fill_bars(output_w_, output_h_);
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
         SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
-    } else if (!(fresh_ && !framed_)) {
-        // Nothing new since the last present, whose buffer is gone: the kept frame again (or
-        // black before the first).
+    } else {
+        // Straight into the window (black before the first frame): a target to draw into and
+        // copy out of would cost a GPU a whole extra pass.
         start_drawing(box_.x, box_.y, output_w_, output_h_);
-        redraw();
+        replay(calls_, call_text_);
         finish_drawing();
     }
-    fresh_ = false;
-    if (overlay) {
+    if (!overlay_calls_.empty()) {
         offset_x_ = box_.x;
         offset_y_ = box_.y;
-        overlay(*this);
+        replay(overlay_calls_, overlay_text_);
         offset_x_ = offset_y_ = 0;
     }
     SDL_RenderPresent(renderer_);
+    // Copied into storage kept from earlier frames: no allocation once it is large enough.
+    shown_calls_ = calls_;
+    shown_text_ = call_text_;
+    shown_overlay_calls_ = overlay_calls_;
+    shown_overlay_text_ = overlay_text_;
+    shown_surface_changes_ = surface_changes_;
+    on_screen_ = true;
+    kept_ = 0;
+    return true;
 }
 
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
@@ -424,7 +439,8 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
         c.angle = angle;
         c.colour = tint;
         c.alpha = alpha;
-        calls_.push_back(c);
+        record_calls_->push_back(c);
+        return;
     }
     Art* art = frame_art(sprite, frame);
     if (!art) return;
@@ -523,7 +539,8 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
         k.x = x1, k.y = y1, k.a = x2, k.b = y2;
         k.colour = c;
         k.alpha = alpha;
-        calls_.push_back(k);
+        record_calls_->push_back(k);
+        return;
     }
     clear_unless_covered(nullptr);
     const double left = std::min(x1, x2), top = std::min(y1, y2);
@@ -557,10 +574,11 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         k.alpha = alpha;
         k.halign = halign;
         k.valign = valign;
-        k.text_at = call_text_.size();
+        k.text_at = record_text_->size();
         k.text_size = text.size();
-        call_text_.append(text);
-        calls_.push_back(k);
+        record_text_->append(text);
+        record_calls_->push_back(k);
+        return;
     }
     clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
@@ -609,6 +627,7 @@ void SdlCanvas::surface_free(SurfaceId id) {
     if (it == surfaces_.end()) return;
     SDL_DestroyTexture(it->second.texture);
     surfaces_.erase(it);
+    ++surface_changes_;
 }
 
 void SdlCanvas::surface_copy_frame(SurfaceId id) {
@@ -625,6 +644,7 @@ void SdlCanvas::surface_copy_frame(SurfaceId id) {
     SDL_RenderCopy(renderer_, frame, &from, &from);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_DestroyTexture(frame);
+    ++surface_changes_;
 }
 
 void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
@@ -633,7 +653,8 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
         c.op = Call::Op::surface;
         c.surface = id;
         c.x = x, c.y = y;
-        calls_.push_back(c);
+        record_calls_->push_back(c);
+        return;
     }
     const auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
@@ -647,12 +668,13 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
 void SdlCanvas::lose_surfaces() {
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
     surfaces_.clear();
+    ++surface_changes_;
 }
 
 void SdlCanvas::renderer_reset(bool device) {
     // Target contents are gone: the window is drawn again from the kept frame, and the images
     // stretched into targets are made anew.
-    fresh_ = false;
+    on_screen_ = false;
     drop_art();
     if (!device) return;
     drop_targets();
