@@ -18,6 +18,7 @@
 #include "bench/bench.hpp"
 #include "bench/capture_canvas.hpp"
 #include "assets/art/art.hpp"
+#include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 
 namespace {
@@ -116,6 +117,17 @@ int __wrap_SDL_RenderFillRectF(SDL_Renderer* r, const SDL_FRect* rect) {
 }
 
 namespace plkbench {
+namespace {
+
+// The frame drawn whole: the canvas keeps a frame's draws and draws them when it is shown,
+// leaving out a present of the very picture shown already, which each replay of one frame is.
+void draw(const std::vector<DrawCall>& busiest, plk::SdlCanvas& canvas) {
+    replay(busiest, canvas);
+    canvas.picture_lost();
+    canvas.present();
+}
+
+}  // namespace
 
 // frame REPLAY FRAMES QUADS_OUT ITERATIONS [FRAME]: the busiest frame of a run, or frame FRAME
 // of the replay; prints
@@ -168,12 +180,13 @@ int frame(const std::vector<std::string>& args) {
         return 1;
     }
 
-    std::unique_ptr<plk::ImageCanvas> canvas = plk::make_software_canvas(plk::game_art(), 1);
-    if (!canvas) {
+    std::unique_ptr<plk::ImageCanvas> owned = plk::make_software_canvas(plk::game_art(), 1);
+    if (!owned) {
         std::cerr << "plinkora-bench: no software renderer: " << SDL_GetError() << "\n";
         return 1;
     }
-    for (int i = 0; i < 5; ++i) replay(busiest, *canvas);  // rasterises the art it needs
+    plk::SdlCanvas& canvas = static_cast<plk::SdlCanvas&>(*owned);
+    for (int i = 0; i < 5; ++i) draw(busiest, canvas);  // rasterises the art it needs
     quad_log = std::fopen(args[2].c_str(), "w");
     pixel_prefix = args[2] + ".tex";
     if (!quad_log) {
@@ -181,18 +194,18 @@ int frame(const std::vector<std::string>& args) {
         return 1;
     }
     quads = fills = 0;
-    replay(busiest, *canvas);
+    draw(busiest, canvas);
     std::fclose(quad_log);
     quad_log = nullptr;
     const int frame_quads = quads, frame_fills = fills;
 
     const double c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    for (int i = 0; i < iterations; ++i) replay(busiest, *canvas);
+    for (int i = 0; i < iterations; ++i) draw(busiest, canvas);
     const double c1 = seconds(CLOCK_PROCESS_CPUTIME_ID);
     std::printf("%.2f %llu %d %d %d %d %d %d\n", (c1 - c0) / iterations * 1e6,
                 static_cast<unsigned long long>(busiest_frame), best_sprites, best_particles, best_texts, best_rects,
                 frame_quads, frame_fills);
-    if (const char* shot = std::getenv("PLK_BENCH_SHOT")) canvas->save_png(shot);
+    if (const char* shot = std::getenv("PLK_BENCH_SHOT")) canvas.save_png(shot);
     return 0;
 }
 

@@ -38,6 +38,15 @@ bool DesktopLoop::window_event(const SDL_Event& ev) {
     if (ev.type == SDL_WINDOWEVENT &&
         (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED))
         update_geometry();
+    // Whatever a window event did to the window's pixels, the next present draws them all.
+    if (ev.type == SDL_WINDOWEVENT) switch (ev.window.event) {
+            case SDL_WINDOWEVENT_ENTER:
+            case SDL_WINDOWEVENT_LEAVE:
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_TAKE_FOCUS: break;
+            default: canvas_.picture_lost();
+        }
     if (ev.type == SDL_RENDER_TARGETS_RESET || ev.type == SDL_RENDER_DEVICE_RESET) {
         canvas_.renderer_reset(ev.type == SDL_RENDER_DEVICE_RESET);
         // A replay ignores live input, but the images are gone all the same.
@@ -89,10 +98,10 @@ void DesktopLoop::run(const Pacing& pacing) {
             if (pacing.frames && ++frames_run >= *pacing.frames) running_ = false;
         }
         services_.update(SDL_GetTicks64());
-        canvas_.present(overlay);
-        // Without vsync (or while minimised, when presenting may not wait) nothing else paces
-        // the loop.
-        if (pacing.paced && (!pacing.vsync || minimized_) && due == 0) SDL_Delay(1);
+        const bool presented = canvas_.present(overlay);
+        // Without vsync (or while minimised, when presenting may not wait, or with nothing new
+        // to present) nothing else paces the loop.
+        if (pacing.paced && (!pacing.vsync || minimized_ || !presented) && due == 0) SDL_Delay(1);
     }
 }
 

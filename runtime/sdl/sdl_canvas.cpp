@@ -46,7 +46,7 @@ bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
 }  // namespace
 
 SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
-    : art_(art), renderer_(renderer), surface_(owned_surface),
+    : art_(art), renderer_(renderer), surface_(owned_surface), atlas_(renderer, pixel_format),
       frames_(static_cast<std::size_t>(art.sprites().count())),
       last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
     SDL_RendererInfo info{};
@@ -55,6 +55,7 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
     // Ready-stretched copies in the order SDL's software renderer blends fastest, or else in
     // GL's own byte order, which Mesa's software rasteriser copies texel for texel.
     copy_format_ = slow_stretch_ ? pixel_format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
+    use_atlas_ = !slow_stretch_;
     update_density();
 }
 
@@ -62,6 +63,7 @@ SdlCanvas::~SdlCanvas() {
     drop_art();
     drop_targets();
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
+    atlas_.clear();
     if (surface_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -71,6 +73,7 @@ SdlCanvas::~SdlCanvas() {
 void SdlCanvas::update_density() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    if (w != output_w_ || h != output_h_) on_screen_ = false;
     output_w_ = w;
     output_h_ = h;
     const Letterbox box = fit_field(w, h);
@@ -88,15 +91,16 @@ void SdlCanvas::update_density() {
 void SdlCanvas::drop_frames(std::vector<Art>& frames) {
     for (Art& a : frames) {
         for (const Sized& s : a.sized) SDL_DestroyTexture(s.texture);
-        if (a.texture) SDL_DestroyTexture(a.texture);
+        release(a.pixels);
     }
     frames.clear();
 }
 
 void SdlCanvas::drop_art() {
     for (auto& frames : frames_) drop_frames(frames);
-    for (auto& [key, g] : glyphs_) SDL_DestroyTexture(g.texture);
+    for (auto& [key, g] : glyphs_) release(g.pixels);
     glyphs_.clear();
+    atlas_.clear();
 }
 
 void SdlCanvas::drop_targets() {
@@ -105,9 +109,7 @@ void SdlCanvas::drop_targets() {
     SDL_DestroyTexture(bar_mid_);
     SDL_DestroyTexture(bar_blur_);
     bar_mid_ = bar_blur_ = nullptr;
-    // A frame drawn into the field's image is gone with it: drawn again when shown.
-    if (framed_) fresh_ = false;
-    framed_ = false;
+    on_screen_ = false;
 }
 
 bool SdlCanvas::ensure_field_target() {
@@ -118,19 +120,33 @@ bool SdlCanvas::ensure_field_target() {
     return true;
 }
 
-SDL_Texture* SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
-    if (width <= 0 || height <= 0) return nullptr;
+TexturePart SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
+    if (width <= 0 || height <= 0) return {};
+    if (use_atlas_ && atlas_.takes(width, height))
+        if (TexturePart part = atlas_.put(width, height, rgba); part.texture) return part;
     SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!t) return nullptr;
+    if (!t) return {};
     std::vector<std::uint8_t> native(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, pixel_format, native.data(), width * 4);
     SDL_UpdateTexture(t, nullptr, native.data(), width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    TexturePart part;
+    part.texture = t;
+    part.rect = {0, 0, width, height};
+    return part;
 }
 
-SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height, Uint32 format) {
+void SdlCanvas::release(TexturePart& part) {
+    if (part.page >= 0)
+        atlas_.release(part);
+    else if (part.texture)
+        SDL_DestroyTexture(part.texture);
+    part = {};
+}
+
+SDL_Texture* SdlCanvas::stretched(const TexturePart& part, int width, int height, Uint32 format) {
+    SDL_Texture* from = part.texture;
     SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) return nullptr;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -143,7 +159,7 @@ SDL_Texture* SdlCanvas::stretched(SDL_Texture* from, int width, int height, Uint
     SDL_SetTextureAlphaMod(from, 255);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
-    const int rc = SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+    const int rc = SDL_RenderCopy(renderer_, from, &part.rect, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_SetTextureBlendMode(from, mode);
     SDL_SetTextureColorMod(from, r, g, b);
@@ -170,8 +186,8 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
     const art::Image image = art_.render_frame(sprite, frame, scale);
     if (image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
-    a.texture = upload(image.width, image.height, image.rgba.data());
-    if (!a.texture) return nullptr;
+    a.pixels = upload(image.width, image.height, image.rgba.data());
+    if (!a.pixels.texture) return nullptr;
     a.made = true;
     a.sprite = sprite;
     a.frame = frame;
@@ -195,32 +211,29 @@ SdlCanvas::Art* SdlCanvas::frame_art(Sprite sprite, int frame) {
         const int w = whole(static_cast<float>(info.width * box_.density));
         const int h = whole(static_cast<float>(info.height * box_.density));
         // (A small image keeps them, to make its copies at other sizes from.)
-        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) {
-            SDL_DestroyTexture(a.texture);
-            a.texture = nullptr;
-        }
+        if (w > 0 && h > 0 && sized_copy(a, w, h) && a.width * a.height > sized_max_pixels) release(a.pixels);
     }
     return &a;
 }
 
-SDL_Texture* SdlCanvas::own_pixels(Art& a) {
-    if (a.texture) return a.texture;
+const TexturePart* SdlCanvas::own_pixels(Art& a) {
+    if (a.pixels.texture) return &a.pixels;
     const SpriteInfo& info = art_.sprites().info(a.sprite);
     const art::Image image = art_.render_frame(a.sprite, a.frame, box_.density * info.detail);
     if (image.width != a.width || image.height != a.height ||
         image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
         return nullptr;
-    a.texture = upload(image.width, image.height, image.rgba.data());
-    return a.texture;
+    a.pixels = upload(image.width, image.height, image.rgba.data());
+    return a.pixels.texture ? &a.pixels : nullptr;
 }
 
 SDL_Texture* SdlCanvas::sized_copy(Art& a, int width, int height) {
     for (const Sized& s : a.sized)
         if (s.width == width && s.height == height) return s.texture;
     if (a.sized.size() >= sized_max_copies) return nullptr;
-    SDL_Texture* own = own_pixels(a);
+    const TexturePart* own = own_pixels(a);
     if (!own) return nullptr;
-    SDL_Texture* t = stretched(own, width, height, copy_format_);
+    SDL_Texture* t = stretched(*own, width, height, copy_format_);
     // Only ever drawn at its own size, pixel on texel, where nearest sampling gives the same
     // pixels as filtering and lets a software rasteriser copy rather than filter.
     if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
@@ -249,7 +262,7 @@ const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) 
     out.width = g.image.width;
     out.height = g.image.height;
     if (g.image.rgba.size() >= static_cast<std::size_t>(g.image.width) * static_cast<std::size_t>(g.image.height) * 4)
-        out.texture = upload(g.image.width, g.image.height, g.image.rgba.data());
+        out.pixels = upload(g.image.width, g.image.height, g.image.rgba.data());
     return glyphs_.emplace(key, out).first->second;
 }
 
@@ -264,15 +277,13 @@ void SdlCanvas::begin_frame() {
         }
     calls_.clear();
     call_text_.clear();
-    // Straight into the window; into the field's own image when bars are to show it blurred.
-    framed_ = bar_fill(box_, output_w_, output_h_).needed && ensure_field_target();
-    if (framed_) {
-        SDL_SetRenderTarget(renderer_, field_);
-        start_drawing(0, 0, field_w_, field_h_);
-    } else {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        start_drawing(box_.x, box_.y, output_w_, output_h_);
-    }
+    // Kept, and drawn when the frame is shown or its pixels are wanted.
+    record_into(&calls_, &call_text_);
+}
+
+void SdlCanvas::record_into(std::vector<Call>* calls, std::string* text) {
+    record_calls_ = calls;
+    record_text_ = text;
 }
 
 void SdlCanvas::start_drawing(double x, double y, int width, int height) {
@@ -285,28 +296,26 @@ void SdlCanvas::start_drawing(double x, double y, int width, int height) {
     SDL_RenderSetClipRect(renderer_, fills ? nullptr : &field);
     // Cleared by the first draw unless that covers the whole target with opaque pixels.
     clear_pending_ = true;
-    drawing_ = true;
 }
 
 void SdlCanvas::finish_drawing() {
     clear_unless_covered(nullptr);
-    drawing_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     offset_x_ = offset_y_ = 0;
 }
 
-void SdlCanvas::redraw() {
+void SdlCanvas::replay(const std::vector<Call>& calls, const std::string& text) {
     replaying_ = true;
     BitmapFont face;
     face.ready_made = true;
-    for (const Call& c : calls_) switch (c.op) {
+    for (const Call& c : calls) switch (c.op) {
             case Call::Op::sprite:
                 draw_sprite(c.sprite, c.frame, c.x, c.y, c.a, c.b, c.angle, c.colour, c.alpha);
                 break;
             case Call::Op::rect: fill_rect(c.x, c.y, c.a, c.b, c.colour, c.alpha); break;
             case Call::Op::text:
                 face.size = c.a;
-                draw_text(face, std::string_view(call_text_).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
+                draw_text(face, std::string_view(text).substr(c.text_at, c.text_size), c.x, c.y, c.halign,
                           c.valign, c.colour, c.alpha);
                 break;
             case Call::Op::surface: draw_surface_opaque(c.surface, c.x, c.y); break;
@@ -315,25 +324,23 @@ void SdlCanvas::redraw() {
 }
 
 SDL_Texture* SdlCanvas::field_image() {
-    if (!have_frame_ || drawing_) return nullptr;
+    if (!have_frame_ || in_frame()) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_TARGET, field_w_, field_h_);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, t);
     start_drawing(0, 0, field_w_, field_h_);
-    redraw();
+    replay(calls_, call_text_);
     finish_drawing();
     SDL_SetRenderTarget(renderer_, previous);
     return t;
 }
 
 void SdlCanvas::end_frame() {
-    if (!drawing_) return;
-    finish_drawing();
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!in_frame()) return;
+    record_into(nullptr, nullptr);
     have_frame_ = true;
-    fresh_ = true;
 }
 
 void SdlCanvas::fill_bars(int output_width, int output_height) {
@@ -363,40 +370,62 @@ void SdlCanvas::fill_bars(int output_width, int output_height) {
     SDL_RenderFillRect(renderer_, nullptr);
 }
 
-void SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
+bool SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     update_density();
+    overlay_calls_.clear();
+    overlay_text_.clear();
+    if (overlay) {
+        // Kept like the field's draws, so that the whole picture can be told from the one shown.
+        record_into(&overlay_calls_, &overlay_text_);
+        overlay(*this);
+        record_into(nullptr, nullptr);
+    }
+    // The window still shows this very picture: nothing to draw, nothing to present. It is
+    // drawn again now and then all the same, should a system lose it without a word.
+    constexpr int most_kept = 60;
+    if (on_screen_ && kept_ < most_kept && surface_changes_ == shown_surface_changes_ && calls_ == shown_calls_ &&
+        call_text_ == shown_text_ && overlay_calls_ == shown_overlay_calls_ && overlay_text_ == shown_overlay_text_) {
+        ++kept_;
+        return false;
+    }
     SDL_SetRenderTarget(renderer_, nullptr);
     const bool bars = bar_fill(box_, output_w_, output_h_).needed;
     if (bars && ensure_field_target()) {
         // Bars show a blurred copy of the field, made from the field's own image.
-        if (!(fresh_ && framed_)) {
-            SDL_SetRenderTarget(renderer_, field_);
-            start_drawing(0, 0, field_w_, field_h_);
-            redraw();
-            finish_drawing();
-            SDL_SetRenderTarget(renderer_, nullptr);
-        }
+        SDL_SetRenderTarget(renderer_, field_);
+        start_drawing(0, 0, field_w_, field_h_);
+        replay(calls_, call_text_);
+        finish_drawing();
+        SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         if (have_frame_) fill_bars(output_w_, output_h_);
         const SDL_FRect dest{static_cast<float>(box_.x), static_cast<float>(box_.y),
                              static_cast<float>(box_.width), static_cast<float>(box_.height)};
         SDL_RenderCopyF(renderer_, field_, nullptr, &dest);
-    } else if (!(fresh_ && !framed_)) {
-        // Nothing new since the last present, whose buffer is gone: the kept frame again (or
-        // black before the first).
+    } else {
+        // Straight into the window (black before the first frame): a target to draw into and
+        // copy out of would cost a GPU a whole extra pass.
         start_drawing(box_.x, box_.y, output_w_, output_h_);
-        redraw();
+        replay(calls_, call_text_);
         finish_drawing();
     }
-    fresh_ = false;
-    if (overlay) {
+    if (!overlay_calls_.empty()) {
         offset_x_ = box_.x;
         offset_y_ = box_.y;
-        overlay(*this);
+        replay(overlay_calls_, overlay_text_);
         offset_x_ = offset_y_ = 0;
     }
     SDL_RenderPresent(renderer_);
+    // Copied into storage kept from earlier frames: no allocation once it is large enough.
+    shown_calls_ = calls_;
+    shown_text_ = call_text_;
+    shown_overlay_calls_ = overlay_calls_;
+    shown_overlay_text_ = overlay_text_;
+    shown_surface_changes_ = surface_changes_;
+    on_screen_ = true;
+    kept_ = 0;
+    return true;
 }
 
 void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
@@ -410,7 +439,8 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
         c.angle = angle;
         c.colour = tint;
         c.alpha = alpha;
-        calls_.push_back(c);
+        record_calls_->push_back(c);
+        return;
     }
     Art* art = frame_art(sprite, frame);
     if (!art) return;
@@ -431,6 +461,7 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     const double turn = art->round ? 0 : -angle;
     const bool plain = no_turn(turn) && flip == 0;
     SDL_Texture* t = nullptr;
+    const SDL_Rect* from = nullptr;  // the part of t that holds the image; null for all of it
     if (plain) {
         // SDL's software renderer stretches into a scratch image on every draw; a copy made
         // once at the size drawn is blended directly, to the same pixels. It truncates the
@@ -460,7 +491,12 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
             }
         }
     }
-    if (!t && !(art->uniform && plain) && !(t = own_pixels(*art))) return;
+    if (!t && !(art->uniform && plain)) {
+        const TexturePart* own = own_pixels(*art);
+        if (!own) return;
+        t = own->texture;
+        from = &own->rect;
+    }
     if (art->uniform && plain) {
         // The same pixels as stretching the image: its one colour over the rectangle.
         if (art->colour_alpha == 0) return;
@@ -480,19 +516,19 @@ void SdlCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, to_byte(alpha));
     const PixelBox& box = art->shows;
-    if (plain && !slow_stretch_ && t == art->texture && (box.width < art->width || box.height < art->height)) {
+    if (plain && !slow_stretch_ && from && (box.width < art->width || box.height < art->height)) {
         // A GPU fills every pixel of the rectangle, transparent or not: only the part of the
         // image that shows is drawn, stretched alike, so the pixels come out the same.
         if (box.width == 0 || box.height == 0) return;
         const float sx = dest.w / static_cast<float>(art->width), sy = dest.h / static_cast<float>(art->height);
-        const SDL_Rect from{box.x, box.y, box.width, box.height};
+        const SDL_Rect shown{from->x + box.x, from->y + box.y, box.width, box.height};
         const SDL_FRect part{dest.x + static_cast<float>(box.x) * sx, dest.y + static_cast<float>(box.y) * sy,
                              static_cast<float>(box.width) * sx, static_cast<float>(box.height) * sy};
-        SDL_RenderCopyF(renderer_, t, &from, &part);
+        SDL_RenderCopyF(renderer_, t, &shown, &part);
     } else if (plain)
-        SDL_RenderCopyF(renderer_, t, nullptr, &dest);
+        SDL_RenderCopyF(renderer_, t, from, &dest);
     else
-        SDL_RenderCopyExF(renderer_, t, nullptr, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, t, from, &dest, turn, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
@@ -503,7 +539,8 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
         k.x = x1, k.y = y1, k.a = x2, k.b = y2;
         k.colour = c;
         k.alpha = alpha;
-        calls_.push_back(k);
+        record_calls_->push_back(k);
+        return;
     }
     clear_unless_covered(nullptr);
     const double left = std::min(x1, x2), top = std::min(y1, y2);
@@ -537,10 +574,11 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
         k.alpha = alpha;
         k.halign = halign;
         k.valign = valign;
-        k.text_at = call_text_.size();
+        k.text_at = record_text_->size();
         k.text_size = text.size();
-        call_text_.append(text);
-        calls_.push_back(k);
+        record_text_->append(text);
+        record_calls_->push_back(k);
+        return;
     }
     clear_unless_covered(nullptr);
     const double pixel_size = font.size * box_.density;
@@ -552,12 +590,13 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
                        (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
     for (const char32_t ch : display_order(text)) {
         const Glyph& g = glyph(pixel_size, ch);
-        if (g.texture) {
+        if (SDL_Texture* t = g.pixels.texture) {
             const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};
-            SDL_SetTextureColorMod(g.texture, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(g.texture, to_byte(alpha));
-            SDL_RenderCopyF(renderer_, g.texture, nullptr, &dest);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(t, to_byte(alpha));
+            SDL_RenderCopyF(renderer_, t, &g.pixels.rect, &dest);
         }
         pen += g.advance;
     }
@@ -588,6 +627,7 @@ void SdlCanvas::surface_free(SurfaceId id) {
     if (it == surfaces_.end()) return;
     SDL_DestroyTexture(it->second.texture);
     surfaces_.erase(it);
+    ++surface_changes_;
 }
 
 void SdlCanvas::surface_copy_frame(SurfaceId id) {
@@ -604,6 +644,7 @@ void SdlCanvas::surface_copy_frame(SurfaceId id) {
     SDL_RenderCopy(renderer_, frame, &from, &from);
     SDL_SetRenderTarget(renderer_, previous);
     SDL_DestroyTexture(frame);
+    ++surface_changes_;
 }
 
 void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
@@ -612,7 +653,8 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
         c.op = Call::Op::surface;
         c.surface = id;
         c.x = x, c.y = y;
-        calls_.push_back(c);
+        record_calls_->push_back(c);
+        return;
     }
     const auto it = surfaces_.find(id);
     if (it == surfaces_.end()) return;
@@ -626,12 +668,13 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
 void SdlCanvas::lose_surfaces() {
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
     surfaces_.clear();
+    ++surface_changes_;
 }
 
 void SdlCanvas::renderer_reset(bool device) {
     // Target contents are gone: the window is drawn again from the kept frame, and the images
     // stretched into targets are made anew.
-    fresh_ = false;
+    on_screen_ = false;
     drop_art();
     if (!device) return;
     drop_targets();

@@ -2,9 +2,9 @@
 // The drawing code of the desktop game over an SDL_Renderer: a window's accelerated renderer,
 // or the software renderer on a surface for screenshots. Images are rasterised from their
 // recipes at the output's density the first time they are drawn, and made anew when the
-// density changes, so art stays crisp at any window size. The field is drawn into its own
-// target (kept until the next frame begins, so that the last finished frame can be copied)
-// and then letterboxed into the window.
+// density changes, so art stays crisp at any window size. A frame's draws are kept and drawn
+// when it is shown, letterboxed into the window, or copied; a window that shows the picture
+// already is left as it is.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
 #include "runtime/sdl/image_traits.hpp"
+#include "runtime/sdl/texture_atlas.hpp"
 
 namespace plk {
 
@@ -46,8 +47,11 @@ public:
     bool save_png(const std::string& path) override;
 
     // Window use: shows the last finished field letterboxed in the window, then `overlay`
-    // (drawn in field units over the field, e.g. the name dialog), then presents.
-    void present(const std::function<void(SdlCanvas&)>& overlay = {});
+    // (drawn in field units over the field, e.g. the name dialog), then presents. When that is
+    // the very picture the window shows already, nothing is drawn or presented: false.
+    bool present(const std::function<void(SdlCanvas&)>& overlay = {});
+    // The window may no longer show what was last presented (exposed, shown again, resized).
+    void picture_lost() { on_screen_ = false; }
     // The renderer's targets (and with `device` every texture) were lost.
     void renderer_reset(bool device);
 
@@ -61,7 +65,7 @@ public:
 
 private:
     struct Glyph {
-        SDL_Texture* texture = nullptr;
+        TexturePart pixels;
         int width = 0, height = 0;
         double advance = 0, xoffset = 0, yoffset = 0;  // pixels
     };
@@ -78,7 +82,7 @@ private:
     struct Art {
         // Its own pixels; let go once a backdrop's copy at its shown size exists, and made
         // again from its recipe only if it is drawn at another size.
-        SDL_Texture* texture = nullptr;
+        TexturePart pixels;
         bool made = false;          // rasterised, and the traits below known
         Sprite sprite = no_sprite;
         int frame = 0;
@@ -108,58 +112,76 @@ private:
         double alpha = 1;
         HAlign halign = HAlign::left;
         VAlign valign = VAlign::top;
-        std::size_t text_at = 0, text_size = 0;  // in call_text_
+        std::size_t text_at = 0, text_size = 0;  // in the text kept beside the calls
         SurfaceId surface = no_surface;
+        friend bool operator==(const Call&, const Call&) = default;
     };
 
     void update_density();
     void drop_art();
-    static void drop_frames(std::vector<Art>&);
-    bool recording() const { return drawing_ && !replaying_; }
+    void drop_frames(std::vector<Art>&);
+    // Draws are kept, not drawn, while a list is given: the frame's, or the overlay's.
+    void record_into(std::vector<Call>* calls, std::string* text);
+    bool recording() const { return record_calls_ && !replaying_; }
+    bool in_frame() const { return record_calls_ == &calls_; }
     // Starts drawing into the current target of `width x height` pixels, field (0, 0) at
     // (x, y), cut to the field when it does not fill the target.
     void start_drawing(double x, double y, int width, int height);
     void finish_drawing();
-    // The kept frame drawn again into the current target.
-    void redraw();
+    // Kept draws drawn into the current target.
+    void replay(const std::vector<Call>& calls, const std::string& text);
     // A new target texture of the field's size holding the kept frame; null on failure.
     SDL_Texture* field_image();
     Art* frame_art(Sprite, int frame);
-    // The image's own pixels as a texture, rasterised again if they were let go; null on failure.
-    SDL_Texture* own_pixels(Art&);
+    // The image's own pixels, rasterised again if they were let go; null on failure.
+    const TexturePart* own_pixels(Art&);
     SDL_Texture* sized_copy(Art&, int width, int height);
     // A new target texture holding `from` stretched to `width x height`; null on failure.
-    SDL_Texture* stretched(SDL_Texture* from, int width, int height, Uint32 format);
+    SDL_Texture* stretched(const TexturePart& from, int width, int height, Uint32 format);
     // The field's clear, when the frame's first draw does not cover it with opaque pixels.
     void clear_unless_covered(const SDL_FRect* opaque_cover);
     void drop_targets();
     bool ensure_field_target();
     void fill_bars(int output_width, int output_height);
     const Glyph& glyph(double pixel_size, char32_t codepoint);
-    SDL_Texture* upload(int width, int height, const std::uint8_t* rgba);
+    // RGBA pixels on the renderer: in the atlas when it takes them, else a texture of their own.
+    TexturePart upload(int width, int height, const std::uint8_t* rgba);
+    void release(TexturePart&);
     // Field units to output pixels of the target being drawn.
     float px(double field) const { return static_cast<float>(field * box_.density); }
 
     const ArtSource& art_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    // On a GPU, where runs of draws from one texture are one draw; SDL's software renderer
+    // copies each image on its own either way.
+    TextureAtlas atlas_;
+    bool use_atlas_ = false;
     Letterbox box_;
     int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels
     int target_w_ = 0, target_h_ = 0;  // pixels of what is being drawn into
-    // The field is drawn straight into the window (a target to draw into and copy out of
-    // costs a whole extra pass on a GPU); the last frame's draws are kept so that it can be
-    // shown again or copied (the pause's still) from anywhere outside the draw phase.
+    // A frame's draws are kept, and drawn when it is shown (straight into the window), when it
+    // is copied (the pause's still) or when its pixels are read, from anywhere outside the draw
+    // phase; the overlay's draws are kept while it is shown.
     std::vector<Call> calls_;
     std::string call_text_;
+    std::vector<Call> overlay_calls_;
+    std::string overlay_text_;
+    std::vector<Call>* record_calls_ = nullptr;
+    std::string* record_text_ = nullptr;
     bool replaying_ = false;
-    bool fresh_ = false;  // a frame drawn since the window was last presented
+    // What the window shows: the draws last presented, while nothing has lost them.
+    std::vector<Call> shown_calls_, shown_overlay_calls_;
+    std::string shown_text_, shown_overlay_text_;
+    bool on_screen_ = false;
+    int kept_ = 0;  // presents left out since the last one
+    // Counts changes to the surfaces' pixels, which their draws do not show.
+    std::uint64_t surface_changes_ = 0, shown_surface_changes_ = 0;
     // The field's own image, drawn into when bars show it blurred (and their steps).
     SDL_Texture* field_ = nullptr;
-    bool framed_ = false;  // the frame was drawn into field_
     SDL_Texture* bar_mid_ = nullptr;
     SDL_Texture* bar_blur_ = nullptr;
-    bool drawing_ = false;
     bool clear_pending_ = false;  // begun, and nothing drawn yet
     bool have_frame_ = false;
     bool slow_stretch_ = false;  // SDL's software renderer: stretching and turning cost per draw

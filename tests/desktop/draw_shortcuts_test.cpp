@@ -333,27 +333,29 @@ TEST_F(GlWindow, TheBackdropsReadyStretchedCopyIsThePictureGlStretches) {
 }
 
 
+// One image drawn by the canvas: a negative scale mirrors it.
+struct Sprited {
+    Sprite sprite;
+    int frame;
+    double x, y, xscale, yscale, angle;
+    Color tint;
+    double alpha;
+};
+
 TEST_F(GlWindow, ImagesDrawnOnlyWhereTheyShowAreThePictureGlBlends) {
     SdlCanvas canvas(game_art(), renderer_);
     const double density = canvas.density();
-    struct Sprited {
-        Sprite sprite;
-        int frame;
-        double x, y, scale;
-        Color tint;
-        double alpha;
-    };
     // Images with wide transparent margins (a ring, the first frames of a fireball, a bubble's
     // soft edge), grown, shrunk and placed off whole pixels, tinted and translucent, one cut
     // by the field's edge, over the backdrop.
-    const std::vector<Sprited> draws{{Sprite::spr_explosion_g_o, 0, 240.3, 400.7, 1.37, white, 1},
-                                     {Sprite::spr_explosion_g_o, 2, 101.5, 650.25, 0.61, Color{255, 200, 120}, 0.8},
-                                     {Sprite::spr_pop_ring, 0, 360.9, 210.2, 1.9, white, 0.7},
-                                     {Sprite::spr_bubble, 0, 77.7, 120.1, 0.43, Color{120, 255, 200}, 1},
-                                     {Sprite::spr_bubble, 0, 470.2, 790.6, 1.2, white, 0.5}};
+    const std::vector<Sprited> draws{{Sprite::spr_explosion_g_o, 0, 240.3, 400.7, 1.37, 1.37, 0, white, 1},
+                                     {Sprite::spr_explosion_g_o, 2, 101.5, 650.25, 0.61, 0.61, 0, Color{255, 200, 120}, 0.8},
+                                     {Sprite::spr_pop_ring, 0, 360.9, 210.2, 1.9, 1.9, 0, white, 0.7},
+                                     {Sprite::spr_bubble, 0, 77.7, 120.1, 0.43, 0.43, 0, Color{120, 255, 200}, 1},
+                                     {Sprite::spr_bubble, 0, 470.2, 790.6, 1.2, 1.2, 0, white, 0.5}};
     canvas.begin_frame();
     canvas.draw_sprite(Sprite::spr_field, 0, 0, 0, 1, 1, 0, white, 1);
-    for (const Sprited& d : draws) canvas.draw_sprite(d.sprite, d.frame, d.x, d.y, d.scale, d.scale, 0, d.tint, d.alpha);
+    for (const Sprited& d : draws) canvas.draw_sprite(d.sprite, d.frame, d.x, d.y, d.xscale, d.yscale, 0, d.tint, d.alpha);
     canvas.end_frame();
     std::vector<std::uint8_t> got;
     int w = 0, h = 0;
@@ -381,10 +383,10 @@ TEST_F(GlWindow, ImagesDrawnOnlyWhereTheyShowAreThePictureGlBlends) {
         SDL_Texture* t = texture(d.sprite, d.frame, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t, d.tint.r, d.tint.g, d.tint.b);
         SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(d.alpha * 255)));
-        const SDL_FRect dest{static_cast<float>((d.x - info.xorigin * d.scale) * density),
-                             static_cast<float>((d.y - info.yorigin * d.scale) * density),
-                             static_cast<float>(info.width * d.scale * density),
-                             static_cast<float>(info.height * d.scale * density)};
+        const SDL_FRect dest{static_cast<float>((d.x - info.xorigin * d.xscale) * density),
+                             static_cast<float>((d.y - info.yorigin * d.yscale) * density),
+                             static_cast<float>(info.width * d.xscale * density),
+                             static_cast<float>(info.height * d.yscale * density)};
         SDL_RenderCopyF(renderer_, t, nullptr, &dest);
     }
     std::vector<std::uint8_t> want(got.size());
@@ -394,6 +396,90 @@ TEST_F(GlWindow, ImagesDrawnOnlyWhereTheyShowAreThePictureGlBlends) {
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     // The same pixels but for the rounding of the smaller rectangles' coordinates: a level or so.
     const Difference d = compare(got, want);
+    EXPECT_LE(d.largest, 2);
+    EXPECT_EQ(d.pixels_off, 0);
+}
+
+
+// Small images share atlas pages, so that a run of them is one draw: each must still be the
+// picture its own texture makes, turned, mirrored, tinted or shrunk, beside its neighbours on
+// the page, and again after it has been let go and made anew in another place.
+TEST_F(GlWindow, ImagesSharingAPageAreThePicturesOfTheirOwnTextures) {
+    SdlCanvas canvas(game_art(), renderer_);
+    const double density = canvas.density();
+    std::vector<Sprited> draws{{Sprite::spr_bubble, 0, 80.3, 120.6, 1, 1, 0, white, 1},
+                               {Sprite::spr_orange_bubble, 0, 300.1, 150.2, 0.8, 0.8, 0, white, 0.9},
+                               {Sprite::spr_bomb, 0, 150.5, 420.7, 1.1, 1.1, 33, Color{255, 220, 200}, 1},
+                               {Sprite::spr_star, 0, 390.2, 500.4, -1, 1, 0, white, 1},
+                               {Sprite::spr_pause, 0, 240, 650.5, 1, -1.3, 0, Color{180, 255, 255}, 0.7}};
+    for (int i = 0; i < 12; ++i)
+        draws.push_back({i % 2 ? Sprite::spr_pop_ring : Sprite::spr_particle, 0, 40.0 + 37 * i, 740.0 - 9 * i,
+                         0.3 + 0.07 * i, 0.3 + 0.07 * i, 0, Color{static_cast<std::uint8_t>(90 + 13 * i), 200, 255},
+                         0.5 + 0.04 * i});
+
+    // Plain SDL: each image in a texture of its own.
+    const auto plain = [&](const std::vector<Sprited>& list) {
+        std::vector<SDL_Texture*> textures;
+        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                                static_cast<int>(std::lround(480 * density)),
+                                                static_cast<int>(std::lround(800 * density)));
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const Sprited& d : list) {
+            const SpriteInfo& info = sprite_info(d.sprite);
+            const art::Image im = art::render_frame(d.sprite, d.frame, density * info.detail);
+            SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                               im.width, im.height);
+            SDL_UpdateTexture(t, nullptr, im.rgba.data(), im.width * 4);
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            SDL_SetTextureColorMod(t, d.tint.r, d.tint.g, d.tint.b);
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::lround(d.alpha * 255)));
+            textures.push_back(t);
+            const double ax = std::abs(d.xscale), ay = std::abs(d.yscale);
+            const double ox = (d.xscale < 0 ? info.width - info.xorigin : info.xorigin) * ax * density;
+            const double oy = (d.yscale < 0 ? info.height - info.yorigin : info.yorigin) * ay * density;
+            const SDL_FRect dest{static_cast<float>(d.x * density - ox), static_cast<float>(d.y * density - oy),
+                                 static_cast<float>(info.width * ax * density),
+                                 static_cast<float>(info.height * ay * density)};
+            const SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+            const int flip = (d.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
+            SDL_RenderCopyExF(renderer_, t, nullptr, &dest, -d.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+        }
+        int w = 0, h = 0;
+        SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
+        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+        return rgba;
+    };
+    const auto drawn = [&](const std::vector<Sprited>& list) {
+        canvas.begin_frame();
+        for (const Sprited& d : list)
+            canvas.draw_sprite(d.sprite, d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.tint, d.alpha);
+        canvas.end_frame();
+        std::vector<std::uint8_t> got;
+        int w = 0, h = 0;
+        EXPECT_TRUE(canvas.read_field(got, w, h));
+        return got;
+    };
+
+    Difference d = compare(drawn(draws), plain(draws));
+    EXPECT_LE(d.largest, 2);
+    EXPECT_EQ(d.pixels_off, 0);
+
+    // Ten seconds of frames without the bubbles: they are let go, and their places on the page
+    // go to the images made next (the other bubbles, of the same size), before they come back.
+    for (int i = 0; i < 660; ++i) drawn({draws[2]});
+    const std::vector<Sprited> after{{Sprite::spr_blue_bubble, 0, 80.3, 120.6, 1, 1, 0, white, 1},
+                                     {Sprite::spr_green_bubble, 0, 300.1, 150.2, 0.8, 0.8, 0, white, 0.9},
+                                     {Sprite::spr_bubble, 0, 200.7, 300.3, 1.2, 1.2, 0, white, 1},
+                                     {Sprite::spr_orange_bubble, 0, 330.2, 620.9, 0.6, 0.6, 0, Color{255, 255, 160}, 1},
+                                     draws[2]};
+    d = compare(drawn(after), plain(after));
     EXPECT_LE(d.largest, 2);
     EXPECT_EQ(d.pixels_off, 0);
 }

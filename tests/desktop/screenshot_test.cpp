@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "assets/art/art.hpp"
@@ -273,6 +274,68 @@ TEST(WindowPresent, FieldIsLetterboxedOverItsOwnDimmedPictureAndTheOverlaySitsOn
     ASSERT_TRUE(canvas.read_field(rgba, w, h));
     EXPECT_EQ(rgba[0], 255);
     EXPECT_EQ(rgba[1], 255);
+}
+
+// A window that shows the picture already is left alone: nothing drawn, nothing presented.
+// Anything that changes the picture, or may have lost it, draws it all again.
+TEST(WindowPresent, ThePictureTheWindowShowsAlreadyIsNotDrawnAgain) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 480, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(surface);
+    SdlCanvas canvas(game_art(), SDL_CreateSoftwareRenderer(surface), surface);
+    const SurfaceId still = canvas.surface_create(100, 100);
+    // A mark put straight into the window's pixels shows whether a present drew them anew.
+    auto* first = static_cast<std::uint8_t*>(surface->pixels);
+    const auto mark = [&] { first[0] = 255, first[1] = 0, first[2] = 255; };
+    const auto marked = [&] { return first[0] == 255 && first[1] == 0 && first[2] == 255; };
+    struct Frame {
+        double x = 10;
+        Color colour = white;
+        const char* text = "12";
+        Color overlay = Color{255, 0, 0};
+    };
+    const auto frame = [&](const Frame& f) {
+        canvas.begin_frame();
+        canvas.fill_rect(0, 0, 480, 800, Color{0, 40, 80}, 1);
+        canvas.fill_rect(f.x, 10, f.x + 50, 60, f.colour, 1);
+        canvas.draw_surface_opaque(still, 200, 200);
+        BitmapFont face;
+        face.ready_made = true;
+        face.size = 30;
+        canvas.draw_text(face, f.text, 240, 400, HAlign::center, VAlign::middle, white, 1);
+        canvas.end_frame();
+        return canvas.present([&](SdlCanvas& c) { c.fill_rect(100, 700, 140, 740, f.overlay, 1); });
+    };
+    ASSERT_TRUE(frame({}));
+    mark();
+    EXPECT_FALSE(frame({}));  // the same draws again: the window is left as it is
+    EXPECT_TRUE(marked());
+
+    struct Case {
+        const char* change;
+        std::function<bool()> present;
+    };
+    const std::vector<Case> cases{
+        {"a draw moved", [&] { return frame({.x = 11}); }},
+        {"a draw's colour", [&] { return frame({.colour = Color{255, 255, 254}}); }},
+        {"a text", [&] { return frame({.text = "13"}); }},
+        {"the overlay", [&] { return frame({.overlay = Color{0, 255, 0}}); }},
+        {"the surface's pixels", [&] { canvas.surface_copy_frame(still); return frame({}); }},
+        {"the window's picture lost", [&] { canvas.picture_lost(); return frame({}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        frame({});                // the plain frame shown,
+        ASSERT_FALSE(frame({}));  // then kept
+        mark();
+        EXPECT_TRUE(c.present());
+        EXPECT_FALSE(marked());
+    }
+    // Kept, it is drawn again all the same after a second of presents left out.
+    mark();
+    int left_out = 0;
+    while (!frame({}) && left_out < 1000) ++left_out;
+    EXPECT_EQ(left_out, 60);
+    EXPECT_FALSE(marked());
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// Small images share a few big textures. SDL draws a run of copies from one texture with one
+// blend mode as one draw, and on a GPU (Mesa's software rasteriser most of all) a frame of
+// small images costs its draws and texture switches far more than its pixels. Each image sits
+// in a border of its own edge pixels, one pixel wide, so that filtering at its edges reads what
+// a texture of its own (clamped to its edge) would.
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace plk {
+
+// Places rectangles on a page in shelves, rows whose height is that of their first rectangle,
+// taking rectangles up to a quarter lower. A place given back is taken again by a rectangle of
+// its size (the same image made again); a page with nothing left on it starts afresh.
+class ShelfPacker {
+public:
+    struct Place {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    ShelfPacker(int width, int height) : width_(width), height_(height) {}
+    std::optional<Place> take(int width, int height);
+    void give_back(const Place&);
+    int in_use() const { return in_use_; }
+
+private:
+    struct Shelf {
+        int y = 0, height = 0, used = 0;
+    };
+    int width_, height_;
+    std::vector<Shelf> shelves_;
+    int top_ = 0;  // the first row below the last shelf
+    std::vector<Place> free_;
+    int in_use_ = 0;
+};
+
+// Where an image's pixels are: a texture of its own (page -1), or a part of an atlas page.
+struct TexturePart {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect rect{};
+    int page = -1;
+    ShelfPacker::Place place{};
+};
+
+class TextureAtlas {
+public:
+    // Pages of `page_size` pixels square in `format` (blended, filtered), made as needed.
+    TextureAtlas(SDL_Renderer* renderer, Uint32 format, int page_size = 1024)
+        : renderer_(renderer), format_(format), page_size_(page_size) {}
+    ~TextureAtlas() { clear(); }
+    TextureAtlas(const TextureAtlas&) = delete;
+    TextureAtlas& operator=(const TextureAtlas&) = delete;
+
+    // Whether an image this size belongs here: large ones would leave pages mostly empty.
+    bool takes(int width, int height) const;
+    // The RGBA pixels (top row first) put on a page; no texture when no page has room and no
+    // new page can be made.
+    TexturePart put(int width, int height, const std::uint8_t* rgba);
+    void release(const TexturePart&);
+    // Every page destroyed (the renderer's textures are lost, or the images made anew).
+    void clear();
+    std::size_t pages() const { return pages_.size(); }
+
+private:
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        ShelfPacker packer;
+    };
+    SDL_Renderer* renderer_;
+    Uint32 format_;
+    int page_size_;
+    std::vector<Page> pages_;
+};
+
+}  // namespace plk
