@@ -55,7 +55,6 @@ SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* 
     // Ready-stretched copies in the order SDL's software renderer blends fastest, or else in
     // GL's own byte order, which Mesa's software rasteriser copies texel for texel.
     copy_format_ = slow_stretch_ ? pixel_format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
-    use_atlas_ = !slow_stretch_;
     update_density();
 }
 
@@ -63,7 +62,6 @@ SdlCanvas::~SdlCanvas() {
     drop_art();
     drop_targets();
     for (auto& [id, s] : surfaces_) SDL_DestroyTexture(s.texture);
-    atlas_.clear();
     if (surface_) {
         SDL_DestroyRenderer(renderer_);
         SDL_FreeSurface(surface_);
@@ -122,7 +120,9 @@ bool SdlCanvas::ensure_field_target() {
 
 TexturePart SdlCanvas::upload(int width, int height, const std::uint8_t* rgba) {
     if (width <= 0 || height <= 0) return {};
-    if (use_atlas_ && atlas_.takes(width, height))
+    // On a GPU, where runs of draws from one texture are one draw; SDL's software renderer
+    // copies each image on its own either way.
+    if (!slow_stretch_)
         if (TexturePart part = atlas_.put(width, height, rgba); part.texture) return part;
     SDL_Texture* t = SDL_CreateTexture(renderer_, pixel_format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) return {};

@@ -153,10 +153,7 @@ private:
     const ArtSource& art_;
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
-    // On a GPU, where runs of draws from one texture are one draw; SDL's software renderer
-    // copies each image on its own either way.
-    TextureAtlas atlas_;
-    bool use_atlas_ = false;
+    TextureAtlas atlas_;  // for small images
     Letterbox box_;
     int output_w_ = 0, output_h_ = 0;  // pixels
     int field_w_ = 0, field_h_ = 0;  // pixels

@@ -85,14 +85,15 @@ TexturePart TextureAtlas::put(int width, int height, const std::uint8_t* rgba) {
     part.texture = p.texture;
     part.rect = {place->x + 1, place->y + 1, width, height};
     part.page = static_cast<int>(page);
-    part.place = *place;
     return part;
 }
 
 void TextureAtlas::release(const TexturePart& part) {
     if (part.page < 0 || static_cast<std::size_t>(part.page) >= pages_.size()) return;
     Page& p = pages_[static_cast<std::size_t>(part.page)];
-    if (p.texture == part.texture) p.packer.give_back(part.place);
+    // Its place is its part with the border round it.
+    if (p.texture == part.texture)
+        p.packer.give_back({part.rect.x - 1, part.rect.y - 1, part.rect.w + 2, part.rect.h + 2});
 }
 
 void TextureAtlas::clear() {

@@ -41,7 +41,6 @@ struct TexturePart {
     SDL_Texture* texture = nullptr;
     SDL_Rect rect{};
     int page = -1;
-    ShelfPacker::Place place{};
 };
 
 class TextureAtlas {
@@ -53,10 +52,9 @@ public:
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
-    // Whether an image this size belongs here: large ones would leave pages mostly empty.
-    bool takes(int width, int height) const;
-    // The RGBA pixels (top row first) put on a page; no texture when no page has room and no
-    // new page can be made.
+    // The RGBA pixels (top row first) put on a page; no texture for an image too large to
+    // belong here (it would leave pages mostly empty), or when no page has room and no new
+    // page can be made.
     TexturePart put(int width, int height, const std::uint8_t* rgba);
     void release(const TexturePart&);
     // Every page destroyed (the renderer's textures are lost, or the images made anew).
@@ -64,6 +62,8 @@ public:
     std::size_t pages() const { return pages_.size(); }
 
 private:
+    bool takes(int width, int height) const;
+
     struct Page {
         SDL_Texture* texture = nullptr;
         ShelfPacker packer;
