@@ -280,6 +280,20 @@ TEST(Sweep, EveryKindLeavesItsReplacement) {
     EXPECT_NE(std::find(tints.begin(), tints.end(), Color{255, 160, 64}), tints.end());
 }
 
+// Whatever kinds the rows hold, the sweep takes each for its points, leaving its replacement.
+TEST(Sweep, TakesEveryGrowingKindForItsPoints) {
+    for (const BubbleKind& b : bubble_kinds) {
+        Field f(19);
+        f.g.controller()->bombcounter = 6;
+        f.put(Kind::bomb_detonator_icon, 419, 71);
+        f.put(b.kind, 240, 500, 0.3);
+        f.tap(419, 71);
+        EXPECT_EQ(f.count(b.kind), 0) << name_of(b.kind);
+        EXPECT_EQ(f.g.st.score, b.points) << name_of(b.kind);
+        EXPECT_EQ(f.count(Kind::pop_burst), 1) << name_of(b.kind);
+    }
+}
+
 // After a bomb ending the field is frozen: the icon goes and the charge resets, nothing else.
 TEST(Sweep, AfterABombEndingClearsNothing) {
     Field f;
