@@ -19,6 +19,9 @@ public:
     void on_window_lost() override;
 };
 
+// The active director, or null when no run is under way.
+inline Controller* active_controller(const Game& g) { return static_cast<Controller*>(g.first(Kind::controller)); }
+
 // The kinds that stop when a run ends, whichever way it ends: the growing bubbles whose rows
 // say so, and these.
 inline constexpr Kind field_specials[] = {Kind::life_bubble, Kind::bomb, Kind::pop_burst, Kind::bomb_detonator};

@@ -158,7 +158,7 @@ void BombDetonator::on_step() {
     Game& g = game();
     g.create(Kind::explosion_bomb, x, y);
     g.remove(*this);
-    if (Controller* c = g.controller()) c->bombcounter += 1;
+    if (Controller* c = active_controller(g)) c->bombcounter += 1;
     play_sound(g, Sound::snd_bomb);
 }
 
@@ -180,7 +180,7 @@ void BombDetonatorIcon::on_step() {
         }
     }
     if (!pointer_pressed_on(*this)) return;
-    const Controller* c = g.controller();
+    const Controller* c = active_controller(g);
     if (c && c->bombcounter > 5) sweep_field(g);
 }
 
@@ -200,7 +200,7 @@ void sweep_field(Game& g) {
         particles(g, life_colour(g), e.x, e.y);
         make_label(g, e.x, e.y, life_label_code);
     });
-    if (Controller* c = g.controller()) c->bombcounter = 0;
+    if (Controller* c = active_controller(g)) c->bombcounter = 0;
 }
 
 }  // namespace plk

@@ -241,7 +241,7 @@ TEST(FlowStart, StaleNewBestFromADirectReturnIsClearedWhenTheNextRunBegins) {
     EXPECT_EQ(g.per().newscore, 0);
     EXPECT_EQ(g.per().play, 1);
     sim.run(10);
-    ASSERT_NE(g.controller(), nullptr);
+    ASSERT_NE(active_controller(g), nullptr);
     EXPECT_EQ(g.st.score, 0);  // the director's start, not a cover
 }
 
