@@ -21,6 +21,7 @@
 #include "app/launch.hpp"
 #include "app/leaderboards.hpp"
 #include "game/game.hpp"
+#include "game/system_keys.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
             };
         }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.unattended = [&] { return unattended_run(*game); };
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {
             record.flush();

@@ -26,6 +26,7 @@
 #include "game/system_keys.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
+#include "runtime/platform/frame_hold.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/platform/score_service.hpp"
@@ -142,6 +143,17 @@ struct WebGame {
         }
     }
 
+    // A hidden tab holds a run that nothing would pause, as a phone's system suspends an app;
+    // true while held. Its time away is not caught up afterwards.
+    FrameHold hold;
+    bool held(double now) {
+        hold.set_minimised(input.hidden());
+        const FrameHold::Step step = hold.next(unattended_run(*game));
+        if (step == FrameHold::Step::resume) clock->reset();
+        if (step != FrameHold::Step::run) last_ms = now;
+        return step == FrameHold::Step::hold;
+    }
+
     void tick() {
         const double start = emscripten_get_now();
         canvas.fit_to_page();
@@ -150,6 +162,7 @@ struct WebGame {
             clock->reset();
             last_ms = now;
         }
+        if (held(now)) return;
         const double elapsed_ms = std::max(0.0, now - last_ms);
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
