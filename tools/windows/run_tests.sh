@@ -101,15 +101,21 @@ else
   fail "the table in %APPDATA% is missing or differs from the Linux build's"
 fi
 
+# "W H" of the window named Plinkora once it appears (within a minute); empty when none does.
+window_geometry() {
+  local g=""
+  for _ in $(seq 1 60); do
+    g=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
+    [ -n "$g" ] && break
+    sleep 1
+  done
+  echo "$g"
+}
+
 echo "== plinkora.exe says why a start failed in a message box"
 (cd "$out" && exec wine ./plinkora.exe --score-server ftp://127.0.0.1:9) </dev/null >"$work/box.log" 2>&1 &
 box=$!
-geometry=""
-for _ in $(seq 1 60); do
-  geometry=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
-  [ -n "$geometry" ] && break
-  sleep 1
-done
+geometry=$(window_geometry)
 if [ -n "$geometry" ] && xwd -name Plinkora -silent > "$out/start_error.xwd"; then
   read -r w h <<< "$geometry"
   # A box, not the game's portrait window: the start ended before any window of the game's.
@@ -128,12 +134,7 @@ wineserver -k 2>/dev/null || true
 echo "== plinkora.exe shows its window"
 (cd "$out" && exec wine ./plinkora.exe --replay "$replay") </dev/null >/dev/null 2>&1 &
 game=$!
-geometry=""
-for _ in $(seq 1 60); do
-  geometry=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
-  [ -n "$geometry" ] && break
-  sleep 1
-done
+geometry=$(window_geometry)
 sleep 8  # into the replay's first run
 if [ -n "$geometry" ] && xwd -name Plinkora -silent > "$out/window.xwd"; then
   read -r w h <<< "$geometry"
