@@ -279,7 +279,8 @@ void Soak::run(std::uint64_t frames, std::uint64_t period, const std::function<v
         check_progress();
         if (rng_.chance(0.0005)) other_copy_saves();
         if (rng_.chance(0.0005)) queue_changes();
-        if (stats_.frames % relaunch_every == 0) launch(rng_.chance(0.5));
+        // Read errors at launch by turns too, over a tampered queue and over a bad lock alike.
+        if (stats_.frames % relaunch_every == 0) launch(stats_.relaunches % 4 == 1 || stats_.relaunches % 4 == 2);
         // The trace reads every entity; it must hold up as well as the game does.
         if (stats_.frames % 997 == 0) (void)trace_line(*sim_, {.entities = true, .draws = true});
         if (period != 0 && every && stats_.frames % period == 0) every(*this);
