@@ -28,6 +28,7 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/plinkora.rc PROPERTIES OBJECT_DE
 # The build tree holds what the zip holds, so the exe runs from here as it will from the zip.
 # The data beside the game as in the Linux build tree (share/plinkora), where the game looks.
 target_link_libraries(plinkora_sdl PUBLIC shell32 ole32)  # the Fonts folders, for fallback faces
+target_link_libraries(plinkora_sdl PUBLIC winhttp)  # posts to a score server, https with the system's certificates
 configure_file(${PLINKORA_FONT_PATH} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-Bold.ttf COPYONLY)
 if(PLINKORA_FONT_LICENSE)
   configure_file(${PLINKORA_FONT_LICENSE} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-LICENSE.txt COPYONLY)

@@ -98,7 +98,7 @@ PLK_WINDOWS_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev           # their versions are the versions built for Windows
   libstb-dev fonts-comfortaa googletest   # headers, the face, GoogleTest's sources
 )
-PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps)  # Wine on a virtual display; xwininfo, xwd
+PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps openssl python3)  # Wine on a virtual display; xwininfo, xwd; the https test's servers
 
 # The project's own packages too: make_icons and the simulator are built for this machine.
 plk_install_windows() {
