@@ -34,13 +34,14 @@ if(PLINKORA_DESKTOP)
     # Windows finds the faces for what the game's face lacks in its own Fonts folder.
     find_package(SDL2_mixer REQUIRED)
     set(SDL2_MIXER_LIBRARIES SDL2_mixer::SDL2_mixer)
-    # HarfBuzz (static, with its CMake package) and FriBidi (a DLL, with its pkg-config file).
-    find_package(harfbuzz REQUIRED)
+    # HarfBuzz (static) and FriBidi (a DLL), as the Linux build finds them: headers and library.
+    find_path(HARFBUZZ_INCLUDE_DIR hb.h PATH_SUFFIXES harfbuzz REQUIRED)
+    find_library(HARFBUZZ_LIBRARY NAMES libharfbuzz.a harfbuzz REQUIRED)
     find_path(FRIBIDI_INCLUDE_DIR fribidi.h PATH_SUFFIXES fribidi REQUIRED)
-    find_library(FRIBIDI_LIBRARY NAMES fribidi.dll libfribidi.dll.a fribidi REQUIRED)
+    find_library(FRIBIDI_LIBRARY NAMES libfribidi.dll.a fribidi REQUIRED)
     add_library(PkgConfig::SHAPING INTERFACE IMPORTED)
-    target_link_libraries(PkgConfig::SHAPING INTERFACE harfbuzz::harfbuzz ${FRIBIDI_LIBRARY})
-    target_include_directories(PkgConfig::SHAPING INTERFACE ${FRIBIDI_INCLUDE_DIR})
+    target_link_libraries(PkgConfig::SHAPING INTERFACE ${HARFBUZZ_LIBRARY} ${FRIBIDI_LIBRARY})
+    target_include_directories(PkgConfig::SHAPING INTERFACE ${HARFBUZZ_INCLUDE_DIR} ${FRIBIDI_INCLUDE_DIR})
     # cpp-httplib as its header alone, from Debian's source of the version the Linux build uses.
     find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
     add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
