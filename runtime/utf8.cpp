@@ -152,6 +152,12 @@ std::size_t next_character(std::string_view text, std::size_t at) {
     return text.size();
 }
 
+bool emoji_picture(char32_t c) {
+    if (c < 0x1F000) return false;
+    const auto* b = find(grapheme::breaks, c);
+    return find(grapheme::pictographs, c) || (b && b->value == grapheme::Break::Regional_Indicator);
+}
+
 bool character_boundary(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) return true;
     std::size_t i = 0;

@@ -16,6 +16,9 @@ bool utf8_well_formed(std::string_view text, std::size_t at, std::size_t end);
 // The end of the character that starts at `at` (a byte that is no well-formed character is one
 // on its own).
 std::size_t next_character(std::string_view text, std::size_t at);
+// An emoji shown as a picture by default (the pictographs from U+1F000 on, the regional
+// indicators that pair into flags), for which a colour face is wanted.
+bool emoji_picture(char32_t);
 // Whether the text may be cut just before the byte at `at` without tearing a character.
 bool character_boundary(std::string_view text, std::size_t at);
 

@@ -12,7 +12,7 @@ PLK_PACKAGES=(
   libharfbuzz-dev libfribidi-dev  # names shaped and put in order as their scripts ask
   unicode-data                  # the grapheme-cluster tables by which names are cut
   fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
-  fonts-lohit-deva fonts-tlwg-loma-ttf  # ... Devanagari and Thai too
+  fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji  # ... Devanagari, Thai, emoji in colour
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop

@@ -1,6 +1,7 @@
 #include "runtime/sdl/text_shaper.hpp"
 
 #include <fribidi.h>
+#include <hb-ot.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -18,6 +19,10 @@
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
 #pragma GCC diagnostic pop
 
 namespace plk {
@@ -54,6 +59,31 @@ art::Glyph tofu(double em, double ascent) {
 
 constexpr double tofu_advance = 0.66;  // of the em
 
+// `from` (straight RGBA) shrunk or stretched to `width x height`: each pixel the average of
+// the source pixels it covers, weighted by their opacity so that no dark fringe shows.
+std::vector<std::uint8_t> resample(const std::uint8_t* from, int fw, int fh, int width, int height) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4, 0);
+    const double sx = static_cast<double>(fw) / width, sy = static_cast<double>(fh) / height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, static_cast<int>((x + 1) * sx));
+            const int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, static_cast<int>((y + 1) * sy));
+            double sum[4] = {0, 0, 0, 0};
+            int n = 0;
+            for (int v = y0; v < std::min(y1, fh); ++v)
+                for (int u = x0; u < std::min(x1, fw); ++u, ++n) {
+                    const std::uint8_t* p = from + (static_cast<std::size_t>(v) * fw + u) * 4;
+                    for (int k = 0; k < 3; ++k) sum[k] += p[k] * p[3];
+                    sum[3] += p[3];
+                }
+            std::uint8_t* q = &out[(static_cast<std::size_t>(y) * width + x) * 4];
+            if (n == 0 || sum[3] == 0) continue;
+            for (int k = 0; k < 3; ++k) q[k] = static_cast<std::uint8_t>(std::lround(sum[k] / sum[3]));
+            q[3] = static_cast<std::uint8_t>(std::lround(sum[3] / n));
+        }
+    return out;
+}
+
 }  // namespace
 
 struct TextShaper::Face {
@@ -62,6 +92,8 @@ struct TextShaper::Face {
     hb_blob_t* blob = nullptr;
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
+    bool outlines = false;  // drawn by the rasteriser
+    bool pictures = false;  // colour emoji as PNG images, which HarfBuzz hands over
     bool ok = false;
 
     explicit Face(const FaceFile& file) {
@@ -69,7 +101,8 @@ struct TextShaper::Face {
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (data.empty()) return;
         const int offset = stbtt_GetFontOffsetForIndex(data.data(), file.index);
-        if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return;
+        if (offset < 0) return;
+        outlines = stbtt_InitFont(&info, data.data(), offset) != 0;
         blob = hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
                               HB_MEMORY_MODE_READONLY, nullptr, nullptr);
         face = hb_face_create(blob, static_cast<unsigned>(file.index));
@@ -77,7 +110,8 @@ struct TextShaper::Face {
         // Positions in font units, scaled here as the rasteriser scales the outlines.
         const int upem = static_cast<int>(hb_face_get_upem(face));
         hb_font_set_scale(font, upem, upem);
-        ok = true;
+        pictures = !outlines && hb_ot_color_has_png(face);
+        ok = outlines || pictures;
     }
     ~Face() {
         hb_font_destroy(font);
@@ -103,7 +137,7 @@ std::uint32_t TextShaper::nominal_glyph(int face, char32_t c) const {
     return hb_font_get_nominal_glyph(faces_[static_cast<std::size_t>(face)]->font, c, &g) ? g : 0;
 }
 
-bool TextShaper::ready() const { return !faces_.empty() && faces_[0]->ok; }
+bool TextShaper::ready() const { return !faces_.empty() && faces_[0]->outlines; }
 
 TextShaper::Face* TextShaper::load(const FaceFile& file) {
     const std::string key = file.path + '#' + std::to_string(file.index);
@@ -116,6 +150,7 @@ TextShaper::Face* TextShaper::load(const FaceFile& file) {
 double TextShaper::scale(const Face& f, double pixel_height) const {
     // The game's face at the line height asked for; the others at the same em size.
     if (&f == faces_[0].get()) return stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(pixel_height));
+    if (!f.outlines) return static_cast<float>(em_pixels(pixel_height)) / static_cast<float>(hb_face_get_upem(f.face));
     return stbtt_ScaleForMappingEmToPixels(&f.info, static_cast<float>(em_pixels(pixel_height)));
 }
 
@@ -317,6 +352,33 @@ const TextShaper::Line& TextShaper::shape(std::string_view utf8, double pixel_he
     return lines_.emplace(std::move(key), lay_out(utf8, pixel_height)).first->second;
 }
 
+// A colour emoji: its PNG, at the size and place its metrics give at this em.
+art::Glyph TextShaper::picture(const Face& face, std::uint32_t glyph, double s, double ascent) {
+    art::Glyph g;
+    g.image.width = g.image.height = 1;
+    g.image.rgba.assign(4, 0);
+    hb_glyph_extents_t e{};
+    hb_blob_t* png = hb_ot_color_glyph_reference_png(face.font, glyph);
+    unsigned size = 0;
+    const char* bytes = hb_blob_get_data(png, &size);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = size ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes), static_cast<int>(size), &w, &h,
+                                                   &channels, 4)
+                           : nullptr;
+    hb_blob_destroy(png);
+    if (!pixels) return g;
+    if (hb_font_get_glyph_extents(face.font, glyph, &e) && e.width > 0 && e.height < 0) {
+        const int width = std::max(1, static_cast<int>(std::lround(e.width * s)));
+        const int height = std::max(1, static_cast<int>(std::lround(-e.height * s)));
+        g.xoffset = std::round(e.x_bearing * s);
+        g.yoffset = std::round(ascent - e.y_bearing * s);
+        g.image.width = width, g.image.height = height;
+        g.image.rgba = resample(pixels, w, h, width, height);
+    }
+    stbi_image_free(pixels);
+    return g;
+}
+
 art::Glyph TextShaper::render(int face_id, std::uint32_t glyph, double pixel_height) {
     art::Glyph g;
     g.image.width = g.image.height = 1;
@@ -326,6 +388,7 @@ art::Glyph TextShaper::render(int face_id, std::uint32_t glyph, double pixel_hei
     if (face_id == no_face || face_id >= static_cast<int>(faces_.size())) return tofu(em_pixels(pixel_height), ascent);
     const Face& face = *faces_[static_cast<std::size_t>(face_id)];
     const auto s = static_cast<float>(scale(face, pixel_height));
+    if (face.pictures) return picture(face, glyph, s, ascent);
     const int index = static_cast<int>(glyph);
     int adv, lsb;
     stbtt_GetGlyphHMetrics(&face.info, index, &adv, &lsb);

@@ -60,6 +60,7 @@ private:
     double em_pixels(double pixel_height) const;
     double ascent_pixels(double pixel_height) const;
     Line lay_out(std::string_view utf8, double pixel_height);
+    art::Glyph picture(const Face&, std::uint32_t glyph, double scale, double ascent);
 
     FaceFinder finder_;
     std::unique_ptr<FallbackFaces> system_;  // made on the first character the game's face lacks

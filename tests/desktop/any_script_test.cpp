@@ -130,8 +130,21 @@ TEST_F(AnyScript, EveryNameIsDrawnFromSomeFaceAndTheFormatCharactersTakeNoGlyph)
         }
         EXPECT_GT(line.width, pixel_height * 0.5);
     }
-    // The family's joiners leave no glyph: three people at most, however the face draws them.
-    EXPECT_LE(shape("👨‍👩‍👧").glyphs.size(), 3u);
+    // A family joined by ZWJs, a flag of two regional indicators, a thumb with its skin tone:
+    // one picture each, from the system's colour emoji face.
+    for (const char* emoji : {"👨‍👩‍👧", "🇫🇷", "👍🏽"}) {
+        const TextShaper::Line& line = shape(emoji);
+        ASSERT_EQ(line.glyphs.size(), 1u) << emoji;
+        const art::Glyph g = shaper().render(line.glyphs[0].face, line.glyphs[0].glyph, pixel_height);
+        EXPECT_NEAR(g.image.width, art::em_pixels(pixel_height) * 1.2, art::em_pixels(pixel_height) * 0.4) << emoji;
+        bool coloured = false;
+        for (std::size_t i = 0; i + 3 < g.image.rgba.size(); i += 4)
+            coloured |= g.image.rgba[i + 3] > 128 && (g.image.rgba[i] != g.image.rgba[i + 1] || g.image.rgba[i] != g.image.rgba[i + 2]);
+        if (std::string_view(emoji) != "👨‍👩‍👧") {  // the family is drawn in grey
+            EXPECT_TRUE(coloured) << emoji;
+        }
+        EXPECT_NEAR(g.yoffset + g.image.height, art::ascent_pixels(pixel_height), pixel_height * 0.3) << "near the baseline";
+    }
     const TextShaper::Line& none = shape("\U0010FFFD");
     ASSERT_EQ(none.glyphs.size(), 1u);
     EXPECT_EQ(none.glyphs[0].face, TextShaper::no_face);

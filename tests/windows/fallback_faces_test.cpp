@@ -59,8 +59,8 @@ TEST(WindowsFallbackFaces, TheFirstFaceInTheSystemsOrderThatHasTheCharacter) {
     EXPECT_EQ(file_of(none.face_for(U'A')), "none");
 }
 
-// A face the user installed (listed under the user's own Fonts key, by its full path) serves
-// what the system's faces lack.
+// A face the user installed (listed under the user's own Fonts key, by its full path) is among
+// the faces tried, after the system's, and serves what those lack.
 TEST(WindowsFallbackFaces, TheRegistrysInstalledFacesAreTried) {
     ASSERT_TRUE(fs::exists(other_face));
     // Characters of the planted face that no face of this system has yet.
@@ -70,7 +70,7 @@ TEST(WindowsFallbackFaces, TheRegistrysInstalledFacesAreTried) {
         for (const char32_t c : {U'\u0531', U'\u10D0', U'\u2654', U'\u2801'})
             if (!system.face_for(c)) lacking.push_back(c);
     }
-    if (lacking.empty()) GTEST_SKIP() << "this system's faces have every character of the planted one";
+    // (Wine lists the host's own faces among the installed ones, which may have them all.)
     test::ScratchDir t;
     place(t.path(), "planted.ttf", other_face);
     const std::wstring path = (t.path() / "planted.ttf").wstring();
