@@ -556,6 +556,10 @@ double SdlCanvas::ready_text_width(double size, std::string_view text) {
     return shaper_.shape(text, size * box_.density).width / box_.density;
 }
 
+double SdlCanvas::ready_caret_x(double size, std::string_view text, std::size_t at) {
+    return TextShaper::caret(shaper_.shape(text, size * box_.density), at) / box_.density;
+}
+
 void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
                           HAlign halign, VAlign valign, Color c, double alpha) {
     if (!font.ready_made) {

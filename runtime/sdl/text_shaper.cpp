@@ -322,25 +322,45 @@ TextShaper::Line TextShaper::lay_out(std::string_view text, double pixel_height)
             Placed p;
             p.cluster = info[k].cluster;
             p.x = pen;
+            p.right_to_left = r.level % 2 != 0;
             if (info[k].codepoint == 0) {
                 // What no face has is a box; a blank the face lacks is a gap.
                 std::size_t at = p.cluster;
                 const bool gap = blank(utf8_decode(text, at));
+                p.advance = em * (gap ? 0.25 : tofu_advance);
                 if (!gap) line.glyphs.push_back(p);
-                pen += em * (gap ? 0.25 : tofu_advance);
+                pen += p.advance;
                 continue;
             }
             p.face = r.face;
             p.glyph = info[k].codepoint;
             p.x += static_cast<float>(pos[k].x_offset) * s;
             p.y = -static_cast<double>(static_cast<float>(pos[k].y_offset) * s);
+            p.advance = static_cast<float>(pos[k].x_advance) * s;
             line.glyphs.push_back(p);
-            pen += static_cast<float>(pos[k].x_advance) * s;
+            pen += p.advance;
         }
     }
     hb_buffer_destroy(buffer);
     line.width = pen;
     return line;
+}
+
+double TextShaper::caret(const Line& line, std::size_t at) {
+    // The character holding `at`, or the last one before it: the glyphs of the cluster that
+    // starts latest at or before it, and whether the caret stands before or after them.
+    const Placed* best = nullptr;
+    for (const Placed& p : line.glyphs)
+        if (p.cluster <= at && (!best || p.cluster > best->cluster)) best = &p;
+    if (!best) return line.right_to_left ? line.width : 0;
+    double left = best->x, right = best->x + best->advance;
+    for (const Placed& p : line.glyphs)
+        if (p.cluster == best->cluster && p.advance > 0) {  // marks take no room of their own
+            left = std::min(left, p.x);
+            right = std::max(right, p.x + p.advance);
+        }
+    const bool before = best->cluster == at;
+    return best->right_to_left == before ? right : left;
 }
 
 const TextShaper::Line& TextShaper::shape(std::string_view utf8, double pixel_height) {

@@ -35,7 +35,9 @@ public:
         int face = no_face;
         std::uint32_t glyph = 0;
         double x = 0, y = 0;    // pixels from the pen's start on the baseline, y down
+        double advance = 0;     // pixels
         std::size_t cluster = 0;  // byte offset of the text it draws
+        bool right_to_left = false;
     };
     struct Line {
         std::vector<Placed> glyphs;  // left to right
@@ -44,6 +46,9 @@ public:
     };
     // The text at a pixel height; remembered for the texts drawn frame after frame.
     const Line& shape(std::string_view utf8, double pixel_height);
+    // Where a caret before the byte at `at` of the line's text stands, in pixels from its left:
+    // the leading edge of what starts there, in that run's direction, or the end of the text.
+    static double caret(const Line&, std::size_t at);
     // A glyph's image and its offset from the pen's start and the line's top.
     art::Glyph render(int face, std::uint32_t glyph, double pixel_height);
     double line_height(double pixel_height);

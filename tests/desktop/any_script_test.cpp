@@ -179,6 +179,23 @@ TEST_F(AnyScript, MixedRunsFollowTheNamesOwnDirection) {
     }
 }
 
+// The name field's caret: before a character it stands at that character's leading edge, which
+// in a right-to-left run is its right one.
+TEST_F(AnyScript, TheCaretStandsAtTheLeadingEdgeInEachRunsDirection) {
+    const TextShaper::Line& latin = shape("abc");
+    EXPECT_DOUBLE_EQ(TextShaper::caret(latin, 0), 0);
+    EXPECT_DOUBLE_EQ(TextShaper::caret(latin, 1), latin.glyphs[1].x);
+    EXPECT_DOUBLE_EQ(TextShaper::caret(latin, 3), latin.width);
+    const TextShaper::Line& hebrew = shape("שלום");
+    EXPECT_NEAR(TextShaper::caret(hebrew, 0), hebrew.width, 1e-9);
+    EXPECT_NEAR(TextShaper::caret(hebrew, 8), 0, 1e-9);
+    EXPECT_NEAR(TextShaper::caret(hebrew, 2), hebrew.glyphs[3].x, 1e-9) << "after ש, left of it";
+    const TextShaper::Line& mixed = shape("ab שם");
+    EXPECT_NEAR(TextShaper::caret(mixed, 3), mixed.width, 1e-9) << "before the Hebrew word: at its right end";
+    EXPECT_NEAR(TextShaper::caret(mixed, 2), mixed.glyphs[2].x, 1e-9) << "before the space, its left";
+    EXPECT_DOUBLE_EQ(TextShaper::caret(shape(""), 0), 0);
+}
+
 // The game's own texts in its own face: glyph for glyph where the per-character layout put
 // them, no kerning and no ligature, so every screen looks as it did.
 TEST_F(AnyScript, TheGamesOwnTextsKeepTheirPlaces) {
