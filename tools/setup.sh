@@ -9,7 +9,10 @@ PLK_PACKAGES=(
   libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
   fonts-comfortaa               # the game's one TTF face
   libfontconfig-dev             # finds the system's faces for what that face lacks
+  libharfbuzz-dev libfribidi-dev  # names shaped and put in order as their scripts ask
+  unicode-data                  # the grapheme-cluster tables by which names are cut
   fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
+  fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji  # ... Devanagari, Thai, emoji in colour
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop
@@ -59,7 +62,7 @@ plk_build_quiet() {
 }
 
 # ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools)
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools unicode-data)
 PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {
