@@ -59,7 +59,7 @@ TEST(Sound, OffPlaysNothingAndChangesNoGain) {
     Field f(6);
     f.start_run();
     f.per().soundonoff = 0;
-    f.g.controller()->bombcounter = 6;
+    active_controller(f.g)->bombcounter = 6;
     Entity& armoured = f.put(Kind::orange_bubble, 60, 200, 0.4);
     armoured.image_index = 1;
     f.put(Kind::bubble, 160, 200, 0.4);
