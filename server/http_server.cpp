@@ -195,7 +195,10 @@ struct HttpServer::Loop {
         int fd = -1;
         std::string peer;
         bool from_proxy = false;
-        enum class Phase { idle, reading, working, writing } phase = Phase::idle;
+        // closing: the answer to a refused request is out; what the client still sends is
+        // read and thrown away for a moment, so that closing does not reset the connection
+        // before the client has read why.
+        enum class Phase { idle, reading, working, writing, closing } phase = Phase::idle;
         RequestReader reader;
         std::string in;
         bool continue_sent = false;
@@ -203,6 +206,8 @@ struct HttpServer::Loop {
         std::string out;
         std::size_t written = 0;
         bool close_after = false;
+        int served = 0;
+        bool linger = false;  // the request was refused before the client finished sending it
         HttpRequest logged;  // what the log line tells of the request (no body)
         HttpResponse answer;
         Conn(std::size_t header, std::size_t body) : reader(header, body) {}
@@ -284,7 +289,7 @@ struct HttpServer::Loop {
     void drop_idle() {
         std::vector<Conn*> idle;
         for (auto& [fd, c] : conns)
-            if (c->phase == Conn::Phase::idle && c->in.empty()) idle.push_back(c.get());
+            if (c->phase == Conn::Phase::idle && c->served > 0 && c->in.empty()) idle.push_back(c.get());
         for (Conn* c : idle) drop(*c);
     }
 
@@ -362,10 +367,20 @@ struct HttpServer::Loop {
             }
         }
         if (server.done_) server.done_(c.logged, c.answer, now - c.started);
+        ++c.served;
+        if (c.close_after && c.linger) {
+            shutdown(c.fd, SHUT_WR);
+            c.phase = Conn::Phase::closing;
+            c.deadline = now + std::chrono::seconds(2);
+            c.in.clear();
+            watch(c, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
         if (c.close_after) return drop(c);
         c.phase = Conn::Phase::idle;
         c.reader.reset();
         c.continue_sent = false;
+        c.linger = false;
         c.out.clear();
         c.deadline = now + limits.idle_timeout;
         watch(c, EPOLLIN | EPOLLRDHUP);
@@ -386,6 +401,7 @@ struct HttpServer::Loop {
             c.logged.body.clear();
             c.logged.peer = c.logged.client = c.peer;
             if (c.logged.method.empty()) c.logged.method = c.logged.path = "-";
+            c.linger = true;
             return respond(c, error_response(c.reader.error_status(), c.reader.error_code()), true, now);
         }
         if (state == RequestReader::State::reading) {
@@ -432,12 +448,24 @@ struct HttpServer::Loop {
         }
     }
 
+    void discard(Conn& c) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const auto n = recv(c.fd, buffer, sizeof buffer, 0);
+            if (n > 0) continue;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            return drop(c);
+        }
+    }
+
     void on_event(int fd, std::uint32_t events, Clock::time_point now) {
         const auto it = conns.find(fd);
         if (it == conns.end()) return;
         Conn& c = *it->second;
         if (events & EPOLLERR) return drop(c);
         switch (c.phase) {
+            case Conn::Phase::closing: return discard(c);
             case Conn::Phase::idle:
             case Conn::Phase::reading: return read_in(c, now);
             case Conn::Phase::writing:
@@ -490,7 +518,8 @@ struct HttpServer::Loop {
         // Requests under way are finished and answered; connections with none are closed.
         std::vector<Conn*> idle;
         for (auto& [fd, c] : conns)
-            if (c->phase == Conn::Phase::idle || (c->phase == Conn::Phase::reading && c->reader.empty()))
+            if (c->phase == Conn::Phase::idle || c->phase == Conn::Phase::closing ||
+                (c->phase == Conn::Phase::reading && c->reader.empty()))
                 idle.push_back(c.get());
         for (Conn* c : idle) drop(*c);
     }
