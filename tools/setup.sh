@@ -24,6 +24,7 @@ PLK_TEST_PACKAGES=(
   # whose initdb/pg_ctl the store tests use for a private cluster of their own
   nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
   systemd                       # systemd-analyze verifies the server's unit
+  appstream                     # appstreamcli validates the AppStream file
   haproxy                       # the reverse proxy of the three-server test
 )
 
