@@ -4,6 +4,8 @@
 //   plinkora-server-bench load --port P [--submissions N] [--connections C] [--forged-every K]
 //       sends N distinct made runs (every K-th forged by one point) to a running server on
 //       127.0.0.1 from C connections at once: counts by answer, latency percentiles
+//   plinkora-server-bench post --port P --seed S --name NAME
+//       makes one run under NAME and posts it: the answer (for trying the board by hand)
 #include <httplib.h>
 
 #include <algorithm>
@@ -124,24 +126,41 @@ int load_bench(int port, int submissions, int connections, int forged_every) {
     return 0;
 }
 
+int post_one(int port, int seed, const std::string& name) {
+    RunPlan plan;
+    plan.seed = static_cast<std::uint64_t>(seed);
+    plan.name = name;
+    const MadeRun made = make_run(plan);
+    if (!made.ok) return 1;
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Post("/api/runs", run_post_json(made.post), "application/json");
+    if (!res) return 1;
+    std::printf("%d %s\n", res->status, res->body.c_str());
+    return res->status < 300 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10;
+    int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10, seed = 1;
+    std::string name = "PLAYER";
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const int v = std::atoi(argv[i + 1]);
+        if (a == "--name") name = argv[i + 1];
+        else if (a == "--seed") seed = v;
         if (a == "--runs") runs = v;
         else if (a == "--port") port = v;
         else if (a == "--submissions") submissions = v;
         else if (a == "--connections") connections = v;
         else if (a == "--forged-every") forged_every = v;
     }
+    if (what == "post" && port > 0) return post_one(port, seed, name);
     if (what == "verify" && runs > 0) return verify_bench(runs);
     if (what == "load" && port > 0 && submissions > 0 && connections > 0)
         return load_bench(port, submissions, connections, forged_every);
     std::cerr << "usage: plinkora-server-bench verify [--runs N] | load --port P [--submissions N] "
-                 "[--connections C] [--forged-every K]\n";
+                 "[--connections C] [--forged-every K] | post --port P [--seed S] [--name NAME]\n";
     return 2;
 }
