@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -143,6 +144,8 @@ int post_one(int port, int seed, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A server that closes a connection turns up as a failed request, not as the end of the bench.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string what = argc > 1 ? argv[1] : "";
     int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10, seed = 1000;
     std::string name = "PLAYER";
