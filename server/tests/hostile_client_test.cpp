@@ -111,7 +111,13 @@ TEST(HostileClients, EveryBodyIsCutOffAtTheLimitHoweverItIsFramed) {
     for (auto& t : floods) t.join();
     const long peak = server.peak_kib();
     EXPECT_GT(peak, 0);
+    // Kept, those bodies would be a GiB. A sanitizer build keeps freed memory aside for a
+    // while and its shadow counts too: it gets more room, still short of the bodies.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak, 900 * 1024) << "peak resident KiB";
+#else
     EXPECT_LT(peak, 400 * 1024) << "peak resident KiB";
+#endif
 
     // A body within the limit is taken however it is framed: a real run, sent chunked.
     const std::string run = run_post_json(testing::desktop_run());
