@@ -229,6 +229,7 @@ struct HttpServer::Loop {
     std::unordered_map<std::string, int> per_client;
     std::uint64_t next_id = 1;
     bool stopping = false;
+    bool listen_resting = false;
 
     std::mutex mutex;
     std::condition_variable work;
@@ -310,7 +311,15 @@ struct HttpServer::Loop {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
             const int fd = accept4(server.listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
+            if (fd < 0) {
+                // Out of descriptors: the waiting connection would wake the loop again at once,
+                // so the listening socket rests until the next sweep.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
+                    listen_resting = true;
+                }
+                return;
+            }
             const std::string peer = address_of(addr);
             const bool from_proxy = server.trusted(peer);
             if (conns.size() >= static_cast<std::size_t>(limits.max_connections)) drop_idle();
@@ -512,7 +521,7 @@ struct HttpServer::Loop {
 
     void begin_stop() {
         stopping = true;
-        epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
+        if (!listen_resting) epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
         close(server.listen_fd_);
         server.listen_fd_ = -1;
         // Requests under way are finished and answered; connections with none are closed.
@@ -557,6 +566,13 @@ struct HttpServer::Loop {
             if (now - last_sweep >= std::chrono::milliseconds(100)) {
                 last_sweep = now;
                 expire(now);
+                if (listen_resting && !stopping) {
+                    listen_resting = false;
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.fd = server.listen_fd_;
+                    epoll_ctl(epoll_fd, EPOLL_CTL_ADD, server.listen_fd_, &ev);
+                }
                 if (busy()) drop_idle();
             }
         }
