@@ -15,6 +15,7 @@ constexpr const char* usage =
     "usage: plinkora-server [--host ADDR] [--port N] [--db sqlite|postgres] [--sqlite FILE]\n"
     "                       [--threads N] [--max-body BYTES] [--max-frames N]\n"
     "                       [--submit-burst N] [--submit-rate PER_SECOND] [--read-rate PER_SECOND]\n"
+    "                       [--watch-page URL]\n"
     "  --host ADDR          address to listen on (127.0.0.1)\n"
     "  --port N             port (8787; 0 picks a free one and prints it)\n"
     "  --db sqlite|postgres the store (sqlite); postgres reads PLINKORA_PG_CONNINFO\n"
@@ -24,7 +25,9 @@ constexpr const char* usage =
     "  --max-frames N       longest run accepted, launch to end, in frames (216000)\n"
     "  --submit-burst N, --submit-rate R   per client: a burst of N submissions, then R a second\n"
     "                       (30, 1; a rate of 0 lifts the limit, for load tests)\n"
-    "  --read-rate R        per client board reads a second (20, burst 120; 0 lifts it)\n";
+    "  --read-rate R        per client board reads a second (20, burst 120; 0 lifts it)\n"
+    "  --watch-page URL     the web game's watch page (http or https); the board links each\n"
+    "                       kept run to it (none: no watch links)\n";
 
 plk::server::Service* running = nullptr;
 
@@ -77,6 +80,11 @@ int main(int argc, char** argv) {
         else if (a == "--submit-burst") ok = number(config.submit_limit.burst) && config.submit_limit.burst >= 1;
         else if (a == "--submit-rate") ok = number(config.submit_limit.per_second);
         else if (a == "--read-rate") ok = number(config.read_limit.per_second);
+        else if (a == "--watch-page") {
+            const char* v = value();
+            ok = v && (config.watch_page = v, config.watch_page.starts_with("https://") ||
+                                                  config.watch_page.starts_with("http://"));
+        }
         else return bad("unknown option '" + a + "' (see --help)");
         if (!ok) return bad("bad value for " + a);
     }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/board_page.hpp"
+#include "server/run_archive.hpp"
 
 namespace plk::server {
 namespace {
@@ -31,7 +32,11 @@ int status_of(Verdict v) {
 
 bool known_mode(const std::string& mode) { return mode == "desktop" || mode == "phone"; }
 
-json ranked_json(const Ranked& r) { return {{"rank", r.rank}, {"name", r.name}, {"score", r.score}}; }
+json ranked_json(const Ranked& r) {
+    json out{{"rank", r.rank}, {"name", r.name}, {"score", r.score}};
+    if (!r.watch_id.empty()) out["run"] = r.watch_id;
+    return out;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -90,7 +95,12 @@ void Service::routes() {
         }
         const Verified v = verifier_.verify(req.body);
         if (v.verdict != Verdict::accepted) return fail(res, status_of(v.verdict), verdict_code(v.verdict));
-        const AddResult added = store_.add({v.run_id, v.mode, v.name, v.score, verifier_.build(), v.frames});
+        Entry entry{v.run_id, v.mode, v.name, v.score, verifier_.build(), v.frames, {}, {}};
+        if (auto kept = watchable_run(verifier_, req.body, v)) {
+            entry.watch_id = std::move(kept->id);
+            entry.run = std::move(kept->text);
+        }
+        const AddResult added = store_.add(entry);
         if (added == AddResult::failed) return fail(res, 503, "store_unavailable");
         json body{{"status", added == AddResult::stored ? "stored" : "duplicate"},
                   {"mode", v.mode},
@@ -122,11 +132,13 @@ void Service::routes() {
         reply(res, 200, {{"ok", true}, {"build", verifier_.build()}});
     });
 
-    http_->Get("/", [](const httplib::Request&, httplib::Response& res) {
+    add_run_routes(*http_, store_, reads_);
+
+    http_->Get("/", [page = board_page(config_.watch_page)](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Security-Policy",
                        "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                        "connect-src 'self'; font-src 'self'");
-        res.set_content(std::string(board_page_html), "text/html; charset=utf-8");
+        res.set_content(page, "text/html; charset=utf-8");
     });
 
     const std::string font = config_.font_path.empty() ? std::string() : read_file(config_.font_path);

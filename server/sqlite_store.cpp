@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "server/store.hpp"
+#include "server/watch_schema.hpp"
 
 namespace plk::server {
 namespace {
@@ -56,18 +57,19 @@ class SqliteStore final : public ScoreStore {
 public:
     explicit SqliteStore(sqlite3* db)
         : db_(db),
-          insert_(db, "INSERT INTO scores (run_id, mode, name, score, build, frames) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                      " ON CONFLICT (run_id) DO NOTHING"),
-          top_(db, "SELECT name, score, (SELECT COUNT(*) FROM scores b WHERE b.mode = a.mode AND b.score > a.score) + 1"
-                   " FROM scores a WHERE mode = ?1 ORDER BY score DESC, id LIMIT ?2"),
+          insert_(db, "INSERT INTO scores (run_id, mode, name, score, build, frames, watch_id, run)"
+                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (run_id) DO NOTHING"),
+          top_(db, "SELECT name, score, (SELECT COUNT(*) FROM scores b WHERE b.mode = a.mode AND b.score > a.score) + 1,"
+                   " watch_id FROM scores a WHERE mode = ?1 ORDER BY score DESC, id LIMIT ?2"),
           best_(db, "SELECT name, score FROM scores WHERE mode = ?1 AND name = ?2 ORDER BY score DESC LIMIT 1"),
           above_(db, "SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"),
-          count_(db, "SELECT COUNT(*) FROM scores") {}
+          count_(db, "SELECT COUNT(*) FROM scores"),
+          watch_(db, "SELECT mode, name, score, created, run FROM scores WHERE watch_id = ?1") {}
     ~SqliteStore() override {
         // The statements finalize before the connection closes.
     }
 
-    bool ok() const { return insert_.ok() && top_.ok() && best_.ok() && above_.ok() && count_.ok(); }
+    bool ok() const { return insert_.ok() && top_.ok() && best_.ok() && above_.ok() && count_.ok() && watch_.ok(); }
 
     AddResult add(const Entry& e) override {
         std::lock_guard lock(mutex_);
@@ -79,6 +81,10 @@ public:
         sqlite3_bind_int64(s, 4, e.score);
         bind(s, 5, e.build);
         sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(e.frames));
+        if (!e.watch_id.empty()) {
+            bind(s, 7, e.watch_id);
+            bind(s, 8, e.run);
+        }
         if (sqlite3_step(s) != SQLITE_DONE) return AddResult::failed;
         return sqlite3_changes(db_.get()) == 1 ? AddResult::stored : AddResult::duplicate;
     }
@@ -91,7 +97,7 @@ public:
         sqlite3_bind_int(s, 2, limit);
         std::vector<Ranked> out;
         while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(s, 2), column_text(s, 0), sqlite3_column_int64(s, 1)});
+            out.push_back({sqlite3_column_int64(s, 2), column_text(s, 0), sqlite3_column_int64(s, 1), column_text(s, 3)});
         return out;
     }
 
@@ -123,13 +129,23 @@ public:
         return sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
     }
 
+    std::optional<KeptRun> watch(const std::string& watch_id) override {
+        std::lock_guard lock(mutex_);
+        sqlite3_stmt* s = watch_.get();
+        Statement::Use use{s};
+        bind(s, 1, watch_id);
+        if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_type(s, 4) == SQLITE_NULL) return std::nullopt;
+        return KeptRun{column_text(s, 0), column_text(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
+                       column_text(s, 4)};
+    }
+
 private:
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
     };
     // Declared first so that it is destroyed last, after the statements.
     std::unique_ptr<sqlite3, Close> db_;
-    Statement insert_, top_, best_, above_, count_;
+    Statement insert_, top_, best_, above_, count_, watch_;
     std::mutex mutex_;
 };
 
@@ -147,6 +163,11 @@ std::unique_ptr<ScoreStore> open_sqlite_store(const std::string& path, std::stri
     if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         error = "cannot create the SQLite tables";
+        return nullptr;
+    }
+    if (!add_watch_columns(db)) {
+        sqlite3_close(db);
+        error = "cannot add the kept runs to the SQLite tables";
         return nullptr;
     }
     auto store = std::make_unique<SqliteStore>(db);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -50,7 +51,7 @@ protected:
 };
 
 Entry entry(const std::string& id, const std::string& name, std::int64_t score, const std::string& mode = "desktop") {
-    return {id, mode, name, score, "build", 1000};
+    return {id, mode, name, score, "build", 1000, {}, {}};
 }
 
 TEST_P(Stores, RanksBestFirstWithSharedRanksForEqualScores) {
@@ -92,6 +93,27 @@ TEST_P(Stores, TakesHostileTextAsPlainValues) {
         EXPECT_EQ(r->name, n);
     }
     EXPECT_TRUE(store->top("' OR '1'='1", 100).empty());
+}
+
+TEST_P(Stores, KeepsARunToWatchWithItsEntryAndNoneForAnEntryWithout) {
+    Entry kept = entry("k", "ANN", 70);
+    kept.watch_id = "0123456789abcdef0123456789abcdef";
+    kept.run = R"({"name":"ANN"})";
+    ASSERT_EQ(store->add(kept), AddResult::stored);
+    ASSERT_EQ(store->add(entry("n", "BOB", 60)), AddResult::stored);
+    const auto top = store->top("desktop", 100);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].watch_id, kept.watch_id);
+    EXPECT_EQ(top[1].watch_id, "");
+    const auto run = store->watch(kept.watch_id);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->run, kept.run);
+    EXPECT_EQ(run->name, "ANN");
+    EXPECT_EQ(run->score, 70);
+    EXPECT_EQ(run->mode, "desktop");
+    // Stored just now, in seconds since 1970.
+    EXPECT_NEAR(static_cast<double>(run->created), static_cast<double>(std::time(nullptr)), 600);
+    for (const char* other : {"", "ffffffffffffffffffffffffffffffff", "' OR '1'='1"}) EXPECT_FALSE(store->watch(other)) << other;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stores,
