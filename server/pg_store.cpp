@@ -2,26 +2,14 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/store.hpp"
-#include "server/watch_schema.hpp"
 
 namespace plk::server {
 namespace {
-
-constexpr const char* schema =
-    "CREATE TABLE IF NOT EXISTS scores ("
-    "  id BIGSERIAL PRIMARY KEY,"
-    "  run_id TEXT NOT NULL UNIQUE,"
-    "  mode TEXT NOT NULL,"
-    "  name TEXT NOT NULL,"
-    "  score BIGINT NOT NULL,"
-    "  build TEXT NOT NULL,"
-    "  frames BIGINT NOT NULL,"
-    "  created TIMESTAMPTZ NOT NULL DEFAULT now());"
-    "CREATE INDEX IF NOT EXISTS scores_board ON scores (mode, score DESC, id);"
-    "CREATE INDEX IF NOT EXISTS scores_player ON scores (mode, name, score DESC);";
 
 struct Prepared {
     const char* name;
@@ -36,6 +24,7 @@ constexpr Prepared statements[] = {
     {"best", "SELECT name, score FROM scores WHERE mode = $1 AND name = $2 ORDER BY score DESC LIMIT 1", 2},
     {"above", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score > $2::bigint", 2},
     {"count", "SELECT COUNT(*) FROM scores", 0},
+    {"health", "SELECT 1 FROM scores LIMIT 1", 0},
     {"watch", "SELECT mode, name, score, extract(epoch FROM created)::bigint, run FROM scores"
               " WHERE watch_id = $1 AND run IS NOT NULL", 1},
 };
@@ -45,34 +34,134 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
+// libpq's message on one line, with the password (if libpq ever echoed it) blotted out.
+std::string one_line(const char* message, const std::string& password) {
+    std::string out;
+    for (const char* p = message; p && *p; ++p) {
+        if (*p == '\n' || *p == '\r' || *p == '\t') {
+            if (!out.empty() && out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(*p);
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (password.size() >= 1)
+        for (std::size_t at; (at = out.find(password)) != std::string::npos;) out.replace(at, password.size(), "***");
+    return out.empty() ? "no reason given" : out;
+}
+
+// What a connection string names: the server, the database, the user; and its password, which
+// is only ever used to blot it out of messages.
+struct Named {
+    bool parsed = false;
+    std::string where, password;
+};
+
+Named name_of_conninfo(const std::string& conninfo) {
+    Named n;
+    char* parse_error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parse_error);
+    // The parser's message quotes the string, which may hold the password: it is not passed on.
+    PQfreemem(parse_error);
+    if (!options) return n;
+    n.parsed = true;
+    std::string host, port, db, user;
+    for (const PQconninfoOption* o = options; o->keyword; ++o) {
+        const std::string_view k = o->keyword;
+        const std::string v = o->val ? o->val : "";
+        if (k == "host" || (k == "hostaddr" && host.empty())) host = v.empty() ? host : v;
+        else if (k == "port") port = v;
+        else if (k == "dbname") db = v;
+        else if (k == "user") user = v;
+        else if (k == "password") n.password = v;
+    }
+    PQconninfoFree(options);
+    n.where = "database " + (db.empty() ? std::string("(the default)") : db) + " on " +
+              (host.empty() ? std::string("the default socket") : host) + (port.empty() ? "" : " port " + port) +
+              (user.empty() ? "" : " as " + user);
+    return n;
+}
+
+bool command_ok(PGconn* c, const char* sql) {
+    const Result r(PQexec(c, sql));
+    return PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+}
+
+std::string one_value(PGconn* c, const char* sql) {
+    const Result r(PQexec(c, sql));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return {};
+    return PQgetvalue(r.get(), 0, 0);
+}
+
+// Runs the steps the database has not run, in one transaction that also records the version.
+// The advisory lock makes verifiers that start together on one database migrate it once.
+bool migrate(PGconn* c, std::span<const SchemaStep> steps, const std::string& password, std::string& error) {
+    const auto fail = [&](const std::string& what) {
+        error = what + ": " + one_line(PQerrorMessage(c), password);
+        command_ok(c, "ROLLBACK");
+        return false;
+    };
+    const auto locked = [&] {
+        const Result r(PQexec(c, "SELECT pg_advisory_xact_lock(7203514)"));
+        return PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+    };
+    if (!command_ok(c, "BEGIN") || !locked()) return fail("cannot begin the schema's transaction");
+    // Asked, not created "if not exists", which would print a NOTICE at every start.
+    if (one_value(c, "SELECT to_regclass('schema_version') IS NOT NULL") != "t") {
+        const bool before_steps = one_value(c, "SELECT to_regclass('scores') IS NOT NULL") == "t";
+        if (!command_ok(c, "CREATE TABLE schema_version (version INTEGER NOT NULL)") ||
+            !command_ok(c, before_steps ? "INSERT INTO schema_version VALUES (1)" : "INSERT INTO schema_version VALUES (0)"))
+            return fail("cannot make the schema_version table");
+    }
+    const std::string text = one_value(c, "SELECT version FROM schema_version");
+    if (text.empty()) return fail("cannot read the schema version");
+    const int version = std::stoi(text);
+    const int known = steps.empty() ? 0 : steps.back().version;
+    if (version > known) {
+        error = "the database is of schema version " + text + ", newer than this server's " + std::to_string(known) +
+                " (a newer plinkora-server made it)";
+        command_ok(c, "ROLLBACK");
+        return false;
+    }
+    for (const SchemaStep& step : steps) {
+        if (step.version <= version) continue;
+        const std::string set = "UPDATE schema_version SET version = " + std::to_string(step.version);
+        if (!command_ok(c, step.postgres) || !command_ok(c, set.c_str()))
+            return fail("cannot run schema step " + std::to_string(step.version) + " (" + step.what + ")");
+    }
+    if (!command_ok(c, "COMMIT")) return fail("cannot commit the schema");
+    return true;
+}
+
 class PgStore final : public ScoreStore {
 public:
     ~PgStore() override {
         for (PGconn* c : all_) PQfinish(c);
     }
 
-    bool open(const std::string& conninfo, int connections, std::string& error) {
+    bool open(const std::string& conninfo, int connections, std::span<const SchemaStep> steps, std::string& error) {
+        const Named named = name_of_conninfo(conninfo);
+        if (!named.parsed) {
+            error = "cannot connect to PostgreSQL: the connection string (PLINKORA_PG_CONNINFO) does not parse";
+            return false;
+        }
+        where_ = "PostgreSQL " + named.where;
         for (int i = 0; i < connections; ++i) {
             PGconn* c = PQconnectdb(conninfo.c_str());
             all_.push_back(c);
             if (PQstatus(c) != CONNECTION_OK) {
-                error = "cannot connect to PostgreSQL";
+                error = "cannot connect to PostgreSQL (" + named.where + "): " + one_line(PQerrorMessage(c), named.password);
                 return false;
             }
-            if (i == 0) {
-                Result r(PQexec(c, schema));
-                if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) r.reset(PQexec(c, watch_step_postgres));
-                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-                    error = "cannot create the PostgreSQL tables";
-                    return false;
-                }
+            std::string why;
+            if (i == 0 && !migrate(c, steps, named.password, why)) {
+                error = "cannot bring PostgreSQL " + named.where + " up to date: " + why;
+                return false;
             }
-            for (const Prepared& p : statements) {
-                Result r(PQprepare(c, p.name, p.sql, p.params, nullptr));
-                if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-                    error = "cannot prepare the PostgreSQL statements";
-                    return false;
-                }
+            if (!prepare(c)) {
+                error = "cannot prepare the statements on PostgreSQL " + named.where + ": " +
+                        one_line(PQerrorMessage(c), named.password);
+                return false;
             }
             idle_.push_back(c);
         }
@@ -117,6 +206,13 @@ public:
         return std::stoll(PQgetvalue(r.get(), 0, 0));
     }
 
+    bool healthy() override {
+        const Result r = run("health", {});
+        return PQresultStatus(r.get()) == PGRES_TUPLES_OK;
+    }
+
+    std::string where() const override { return where_; }
+
     std::optional<KeptRun> watch(const std::string& watch_id) override {
         const Result r = run("watch", {watch_id.c_str()});
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return std::nullopt;
@@ -125,6 +221,14 @@ public:
     }
 
 private:
+    static bool prepare(PGconn* c) {
+        for (const Prepared& p : statements) {
+            const Result r(PQprepare(c, p.name, p.sql, p.params, nullptr));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return false;
+        }
+        return true;
+    }
+
     // One statement on a connection of the pool, waiting while all are busy; a broken
     // connection is reset once before the statement runs.
     Result run(const char* statement, std::vector<const char*> params) {
@@ -137,7 +241,7 @@ private:
         }
         if (PQstatus(c) != CONNECTION_OK) {
             PQreset(c);
-            for (const Prepared& p : statements) Result(PQprepare(c, p.name, p.sql, p.params, nullptr));
+            prepare(c);
         }
         Result r(PQexecPrepared(c, statement, static_cast<int>(params.size()), params.data(), nullptr, nullptr, 0));
         {
@@ -148,6 +252,7 @@ private:
         return r;
     }
 
+    std::string where_;
     std::vector<PGconn*> all_, idle_;
     std::mutex mutex_;
     std::condition_variable free_;
@@ -155,9 +260,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> open_postgres_store(const std::string& conninfo, int connections, std::string& error) {
+std::unique_ptr<ScoreStore> open_postgres_store(const std::string& conninfo, int connections, std::string& error,
+                                                std::span<const SchemaStep> steps) {
     auto store = std::make_unique<PgStore>();
-    if (!store->open(conninfo, connections < 1 ? 1 : connections, error)) return nullptr;
+    if (!store->open(conninfo, connections < 1 ? 1 : connections, steps, error)) return nullptr;
     return store;
 }
 

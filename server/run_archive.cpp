@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "game/game.hpp"
@@ -10,7 +9,7 @@
 #include "runtime/settings_store.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
-#include "server/rate_limit.hpp"
+#include "server/http_server.hpp"
 #include "server/store.hpp"
 
 namespace plk::server {
@@ -150,25 +149,23 @@ bool is_watch_id(std::string_view id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-void add_run_routes(httplib::Server& http, ScoreStore& store, RateLimiter& reads) {
+void answer_run(ScoreStore& store, std::string_view id, HttpResponse& res) {
     using nlohmann::json;
-    http.Get(R"(/api/runs/([^/]*))", [&store, &reads](const httplib::Request& req, httplib::Response& res) {
-        const auto fail = [&res](int status, const char* code) {
-            res.status = status;
-            res.set_content(json{{"error", code}}.dump(), "application/json");
-        };
-        if (!reads.allow(req.remote_addr)) return fail(429, "rate_limited");
-        const std::string id = req.matches[1];
-        if (!is_watch_id(id)) return fail(400, "bad_request");
-        const std::optional<KeptRun> kept = store.watch(id);
-        if (!kept) return fail(404, "no_run");
-        const json run = json::parse(kept->run, nullptr, false);
-        if (run.is_discarded()) return fail(500, "internal");
-        const json body{{"id", id},          {"mode", kept->mode}, {"name", kept->name},
-                        {"score", kept->score}, {"created", kept->created}, {"run", run}};
-        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-        res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
-    });
+    const auto answer = [&res](int status, const json& body, std::string_view code) {
+        res.status = status;
+        res.content_type = "application/json";
+        res.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+        res.code = code;
+    };
+    if (!is_watch_id(id)) return answer(400, {{"error", "bad_request"}}, "bad_request");
+    const std::optional<KeptRun> kept = store.watch(std::string(id));
+    if (!kept) return answer(404, {{"error", "no_run"}}, "no_run");
+    const json run = json::parse(kept->run, nullptr, false);
+    if (run.is_discarded()) return answer(500, {{"error", "internal"}}, "internal");
+    res.headers.emplace_back("Cache-Control", "public, max-age=31536000, immutable");
+    answer(200, {{"id", id}, {"mode", kept->mode}, {"name", kept->name}, {"score", kept->score},
+                 {"created", kept->created}, {"run", run}},
+           "run");
 }
 
 }  // namespace plk::server

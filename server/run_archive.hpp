@@ -12,14 +12,10 @@
 #include "runtime/platform/run_record.hpp"
 #include "server/verifier.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace plk::server {
 
-class RateLimiter;
 class ScoreStore;
+struct HttpResponse;
 
 struct WatchableRun {
     std::string id;    // names the text: 32 lowercase hex digits
@@ -40,8 +36,8 @@ std::optional<WatchableRun> watchable_run(const Verifier&, std::string_view body
 std::string watch_id_of(std::string_view text);
 bool is_watch_id(std::string_view);
 
-// GET /api/runs/ID: a kept run with whose it is, its score and date; cached forever, since
-// the id names the run's text.
-void add_run_routes(httplib::Server&, ScoreStore&, RateLimiter& reads);
+// The answer to GET /api/runs/ID: a kept run with whose it is, its score and date; cached
+// forever, since the id names the run's text.
+void answer_run(ScoreStore&, std::string_view id, HttpResponse&);
 
 }  // namespace plk::server

@@ -211,8 +211,7 @@ TEST_P(ServiceTest, ServesAKeptRunWithoutOtherPlayersNamesAndForever) {
     EXPECT_EQ(again.score, run.score);
 
     // An id is checked before any query; one that names no kept run is simply not there.
-    expect_plain_error(client_->Get("/api/runs/..%2F..%2Fetc%2Fpasswd"), 404, "not_found");
-    for (const std::string& bad : std::vector<std::string>{"", "%27%20OR%20%271%27%3D%271", id.substr(1), id + "0",
+    for (const std::string& bad : std::vector<std::string>{"", "..%2F..%2Fetc%2Fpasswd", "%27%20OR%20%271%27%3D%271", id.substr(1), id + "0",
                                                             std::string(32, 'A')})
         expect_plain_error(client_->Get(("/api/runs/" + bad).c_str()), 400, "bad_request");
     expect_plain_error(client_->Get(("/api/runs/" + std::string(32, '0')).c_str()), 404, "no_run");

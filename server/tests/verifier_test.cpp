@@ -27,6 +27,30 @@ TEST(Verifier, AcceptsAnHonestDesktopRunUnderTheNameItEntered) {
     EXPECT_EQ(v.run_id, verifier().verify(run_post_json(run)).run_id);
 }
 
+// A run's identity is what its replay did: changes that leave the play as it was do not make
+// it a second entry, while another play is another entry.
+TEST(Verifier, GivesRunsThatPlayTheSameOneIdentity) {
+    for (const RunPost* run : {&desktop_run(), &testing::saved_run()}) {
+        ASSERT_FALSE(run->events.empty());
+        const Verified original = verifier().verify(*run);
+        ASSERT_EQ(original.verdict, Verdict::accepted) << verdict_code(original.verdict);
+        for (const testing::SamePlay& same : testing::same_play_edits()) {
+            RunPost edited = *run;
+            same.edit(edited);
+            const Verified v = verifier().verify(run_post_json(edited));
+            ASSERT_EQ(v.verdict, Verdict::accepted) << same.what << ": " << verdict_code(v.verdict);
+            EXPECT_EQ(v.run_id, original.run_id) << same.what;
+        }
+    }
+    EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::saved_run()).run_id);
+    EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::hostile_run()).run_id);
+    // The same input on a phone is a run of the phone's board.
+    RunPost phone = desktop_run();
+    phone.os = "android";
+    const Verified on_phone = verifier().verify(phone);
+    if (on_phone.verdict == Verdict::accepted) EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
+}
+
 TEST(Verifier, RefusesForgedAndEditedRuns) {
     using V = Verdict;
     struct Case {
@@ -124,6 +148,11 @@ TEST(BoardName, CutsAndCleansByTheGamesRules) {
         {"\xc0\xaf", "4TX"},                      // an overlong slash
         {"\xed\xa0\x80x", "x"},                   // a surrogate
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // été stays
+        // The bidirectional controls go (U+202E, U+2066-2069, U+200E/F, U+061C); the letters stay.
+        {"ABC\u202eDEF", "ABCDEF"},
+        {"\u2067\u05e9\u05dc\u05d5\u05dd\u2069 1", "\u05e9\u05dc\u05d5\u05dd 1"},
+        {"\u200fA\u200eB\u061cC\u202aD\u202bE\u202cF\u202dG\u2066H\u2068I", "ABCDEFGHI"},
+        {"\u202e", "4TX"},
         {"'; DROP TABLE scores;--", "'; DROP TABLE sc"},
         {std::string(4000, 'W'), std::string(16, 'W')},
     };
