@@ -8,6 +8,7 @@ var PLK_WATCH = (function () {
   var RUNS_CACHE = 'watched-runs';  // not 'plinkora-': the offline copy's worker owns those
   var KEEP_RUNS = 20;
   var MARK_FRAMES = 20;             // a tap's mark shows this many game frames
+  var MAX_ANSWER = 32 << 20;        // as the game's reader of it bounds it
   var el = function (id) { return document.getElementById(id); };
 
   var answer = null, started = false, runtime = false, frame = 0, marks = [], pausedByPage = false;
@@ -49,7 +50,10 @@ var PLK_WATCH = (function () {
     return fetch(url, { credentials: 'omit' }).then(function (res) {
       if (res.status === 404) throw { gone: true };
       if (!res.ok) throw { status: res.status };
-      return res.text().then(function (text) { return remember(url, text).then(function () { return text; }); });
+      return res.text().then(function (text) {
+        if (text.length > MAX_ANSWER) throw { status: 413 };
+        return remember(url, text).then(function () { return text; });
+      });
     }, function () {
       return recalled(url).then(function (text) {
         if (text === null) throw { offline: true };

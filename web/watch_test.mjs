@@ -103,5 +103,26 @@ export async function watchFromBoard({ browser, server, name, score, siteUrl, sh
   const said = await page.textContent('#status');
   check(/needs the network/.test(said), `${label}: offline, a run not loaded before says it needs the network`, said);
   await context.setOffline(false);
+
+  // A board whose entry says more than its run makes: the end says so plainly.
+  if (label === 'sqlite') {
+    const claim = score + 5;
+    await page.route(server + '/api/runs/*', async (route) => {
+      const res = await route.fetch();
+      const body = await res.json();
+      body.score = claim;
+      await route.fulfill({ response: res, json: body });
+    });
+    await page.goto(href);
+    await page.waitForSelector('#go:not([hidden])', { timeout: 60000 });
+    await page.click('#go');
+    await page.click('#speed-4');
+    s = await untilWatch(page, (t) => t.ended, WATCH_END_WAIT_MS);
+    await page.waitForSelector('#end:not([hidden])', { timeout: 10000 }).catch(() => null);
+    const differ = await page.textContent('#verdict');
+    check(!!s && s.final && s.final.score === score && s.stored === claim && /does not end on the board/.test(differ),
+      'a replay that ends on another score than the board\'s says so plainly', { final: s && s.final, stored: s && s.stored, differ });
+    await page.screenshot({ path: join(shots, 'watch-end-differs.png') });
+  }
   await context.close();
 }
