@@ -13,15 +13,14 @@
 namespace plk {
 namespace {
 
-// The services as the score server's replay had them (its system's leaderboard service, no
-// sign-in), over a save area of the watch's own; dialogs are answered by the run itself.
+// The services as the score server's replay had them (the run's system, no sign-in), over a
+// save area of the watch's own; dialogs are answered by the run itself.
 class WatchServices final : public SdlServices {
 public:
     WatchServices(Os os, std::int64_t game_id, std::filesystem::path dir)
         : SdlServices(game_id, std::move(dir), true), os_(os) {}
     Os os() const override { return os_; }
     double now() const override { return 46014.5; }
-    bool has_leaderboard() const override { return os_ == Os::android || os_ == Os::ios || os_ == Os::macos; }
     void open_url(std::string_view) override {}
 
 private:

@@ -20,7 +20,9 @@
 #include "assets/sound/synth.hpp"
 #include "app/desktop_watch.hpp"
 #include "app/launch.hpp"
+#include "app/leaderboards.hpp"
 #include "game/game.hpp"
+#include "game/system_keys.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
@@ -119,16 +121,15 @@ void finish_window(SDL_Window* window) {
 }
 
 // The way to a score server: the launch's posts, their queue in the settings file and the
-// worker that delivers them; the leaderboard button opens the server's board in the browser.
+// worker that delivers them; showing the leaderboards opens the server's board in the browser too.
 struct ScoreLink {
     ScoreLink(const plk::Settings& settings, std::uint64_t seed, plk::SdlServices& services)
         : file(services.save_dir() / plk::save_name),
           queue(file),
           poster(plk::build_identity(settings), seed, std::string(plk::name_of(services.os())), launch_save(file)),
-          client(settings.score_server, queue) {
-        services.on_leaderboard_show = [this, &services, server = settings.score_server] {
-            services.open_url(plk::board_url(server, "desktop", poster.last_name()));
-        };
+          client(settings.score_server, queue), server(settings.score_server) {}
+    void show_board(plk::SdlServices& services) {
+        services.open_url(plk::board_url(server, "desktop", poster.last_name()));
     }
     // The file as the launch finds it, less the queue: what the server's replay starts from.
     static std::string launch_save(const std::filesystem::path& path) {
@@ -140,6 +141,7 @@ struct ScoreLink {
     plk::ScoreQueue queue;
     plk::RunPoster poster;
     plk::ScoreClient client;
+    std::string server;
 };
 
 std::uint64_t seed_from_clock() {
@@ -283,6 +285,10 @@ int main(int argc, char** argv) {
         if (!settings.score_server.empty() && !replaying)
             scores = std::make_unique<ScoreLink>(settings, seed, services);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
+        services.on_leaderboard_show = [&] {
+            show_own_leaderboards(*game);
+            if (scores) scores->show_board(services);
+        };
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
                         replaying ? &script : nullptr);
         if (watch) watch->report(session, *game, services, std::cout);
@@ -294,6 +300,7 @@ int main(int argc, char** argv) {
             };
         }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.unattended = [&] { return unattended_run(*game); };
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {
             record.flush();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/launch.hpp"
+#include "app/leaderboards.hpp"
 #include "assets/art/art.hpp"
 #include "assets/sound/synth.hpp"
 #include "game/game.hpp"
@@ -47,10 +49,11 @@ public:
     double now() const override { return 46014.5; }
     std::filesystem::path save_dir() const override { return watch_dir; }
     int dialog_request(std::string_view, std::string_view) override { return ++last_dialog_; }
-    bool has_leaderboard() const override { return os_ == Os::android || os_ == Os::ios || os_ == Os::macos; }
     bool leaderboard_signed_in() const override { return false; }
     void leaderboard_sign_in() override {}
-    void leaderboard_show() override {}
+    void leaderboard_show() override {
+        if (on_leaderboard_show) on_leaderboard_show();
+    }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}
@@ -60,6 +63,7 @@ public:
     void notice(std::string_view) override {}
     void run_finished(std::string_view name, std::int64_t score) override { finished = {std::string(name), score}; }
 
+    std::function<void()> on_leaderboard_show;
     int last_dialog() const { return last_dialog_; }
     struct Finished {
         std::string name;
@@ -202,6 +206,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_watch_start(const char* answer) {
         why = "the game could not start";
         return why.c_str();
     }
+    w.services.on_leaderboard_show = [&w] { show_own_leaderboards(*w.game); };
     watch = made.release();
     watch->last_ms = emscripten_get_now();
     plk_watch_ready();

@@ -22,7 +22,6 @@
 namespace plk {
 
 class Persistent;
-class Controller;
 class FileOps;
 
 // The settings file in the per-user save area, shared by the table and the sound choice.
@@ -71,15 +70,9 @@ public:
     // The settings file in the save area; empty when there is none, since a relative path would
     // land wherever the game was started.
     std::filesystem::path settings_path();
-    // The active director, or null when no run is under way. Its class is the gameplay's, so
-    // only code that includes it can ask.
-    template <class C = Controller>
-    C* controller() const {
-        return static_cast<C*>(first(Kind::controller));
-    }
-
-    // The kind's entities are made by `make` (a plain Entity when empty); its image, depth and
-    // persistence are its row of the kind table.
+    // The kind's entities are made by `make` (a plain Entity until its subsystem adds one); its
+    // image, depth and persistence are its row of the kind table. Each subsystem adds its own
+    // kinds' factories and its scenes' start actions when the launch wires the game.
     void add_factory(Kind, EntityFactory make);
 
     // Adds a start action of a scene, run each time the scene starts, after those added before
@@ -121,11 +114,5 @@ template <class T>
 EntityFactory kind_of() {
     return [] { return std::make_unique<T>(); };
 }
-
-// Each subsystem adds the factories of its kinds and its scenes' start actions.
-void register_gameplay_kinds(Game&);
-void register_scores_kinds(Game&);
-void register_screens_kinds(Game&);
-void register_presentation_kinds(Game&);
 
 }  // namespace plk

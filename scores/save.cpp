@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view check_section = "check";
 constexpr std::string_view hscore_section = "hscore";
+// Earlier versions kept the sound toggle's choice here; it is no longer read, and a save of the
+// table leaves it out.
+constexpr std::string_view retired_sound_section = "sound";
 
 
 // The two cells of a row: the name (column 0) and the score text (column 1), each under a
@@ -39,8 +42,15 @@ std::string scramble_key(Game& g) { return std::to_string(g.services().game_id()
 
 std::filesystem::path save_path(Game& g) { return g.settings_path(); }
 
+// Only a file that is written anyway loses what earlier versions kept: a launch that only reads
+// leaves the file as it found it.
+void leave_out_retired(SettingsFile& f) {
+    if (f.dirty()) f.clear_section(retired_sound_section);
+}
+
 // A failed save is silent: the game goes on with the table in memory.
 void close_file(Game& g, SettingsFile& f) {
+    leave_out_retired(f);
     const bool wrote = f.dirty();
     if (f.close() && wrote) g.services().saved();
 }
@@ -105,6 +115,7 @@ void save_table(Game& g, const std::filesystem::path& path, bool merge) {
     }
     for (std::size_t r = 0; r < 10; ++r)
         for (std::size_t c = 0; c < 2; ++c) write_cell(f, cell_keys(r, c), st.g_HighScoreTable[r][c], key);
+    leave_out_retired(f);
     const bool wrote = f.dirty();
     if (f.close() && wrote) {
         st.stored_table = st.g_HighScoreTable;

@@ -204,7 +204,7 @@ async function desktopRun(browser) {
   check(!!s && !!row && s.table.some((r) => r[0] === row[0] && r[1] === row[1]),
     'the table survives a reload', s && s.table);
 
-  // The sound choice is kept in the same file: turned off on the title, off after a reload.
+  // The sound toggle's choice lasts one launch: turned off on the title, on again after a reload.
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
   check(s && s.soundonoff === 1, 'sound is on at first', s && s.soundonoff);
   await tap(page, s, 240, 740);  // the title's sound toggle
@@ -212,7 +212,7 @@ async function desktopRun(browser) {
   check(s.soundonoff === 0, 'the toggle turns sound off', s.soundonoff);
   await page.reload();
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
-  check(s && s.soundonoff === 0, 'the sound choice survives a reload', s && s.soundonoff);
+  check(s && s.soundonoff === 1, 'sound is on again after a reload', s && s.soundonoff);
 
   if (scoreServer) {
     // With a score server named, the leaderboard button opens its board page in a new tab.

@@ -43,16 +43,15 @@ public:
     void ads_show() override {}
     // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
-    // The score server's board, when one is named.
-    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
     void run_finished(std::string_view name, std::int64_t score) override {
         if (on_run_finished) on_run_finished(name, score);
     }
 
-    // Set when a score server is named: where finished runs go and what the board button shows.
+    // Set when a score server is named: where finished runs go.
     std::function<void(std::string_view name, std::int64_t score)> on_run_finished;
+    // What showing the leaderboards does (the desktop has no leaderboard service of its own).
     std::function<void()> on_leaderboard_show;
 
     NameDialog& dialog() { return dialog_; }

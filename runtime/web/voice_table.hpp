@@ -1,6 +1,6 @@
 #pragma once
 // The bookkeeping behind the browser's sound: which plays are sounding, their gains, and who
-// gives way when the voices run out. The Web Audio side only starts, retunes and stops what
+// gives way when the voices run out. The Web Audio side only starts, re-levels and stops what
 // this table decides, so the rules can be tested without a browser.
 #include <array>
 #include <cstddef>
@@ -16,7 +16,6 @@ struct Voice {
     int priority = 0;
     bool loop = false;
     double play_gain = 1;
-    double pitch = 1;
 };
 
 class VoiceTable {
@@ -35,7 +34,6 @@ public:
 
     void set_sound_gain(Sound, double gain);
     void set_play_gain(PlayHandle, double gain);
-    void set_play_pitch(PlayHandle, double pitch);
     double sound_gain(Sound s) const { return sound_gain_.of(s); }
     // What the play sounds at: its sound's gain times its own.
     double gain_of(const Voice&) const;

@@ -57,7 +57,7 @@ struct Soak::Seen {
     EntityId controller = 0;
     std::int64_t score = 0, health = 0;
     std::vector<EntityId> growing, life;
-    bool in_run = false, paused = false;
+    bool in_run = false, paused = false, pause_button = false;
     HighScoreMode mode = HighScoreMode::show;
     std::size_t field = 0;
 };
@@ -332,13 +332,16 @@ void Soak::check() {
     }
     if (n(Kind::explosion_g_o) > 0 && was.valid && was.in_run) ++stats_.bomb_endings;
     now.paused = n(Kind::sys_pause) > 0;
+    now.pause_button = g.exists(Kind::pause);
     now.mode = st.g_HighScoreShowInsert;
     if (now.paused && !was.paused) ++stats_.pauses;
     for (const std::string& e : sim_->events()) stats_.saves += e == "{\"op\":\"save\"}";
-    // A lost window pauses a run that was going on, with or without its pause button.
+    // A lost window presses the pause button of a run that was going on; after Enter there is
+    // none, and nothing pauses (the platform holds such a run's frames instead).
     if (lost_window_now_ && was.valid && was.in_run && !was.paused) {
         ++stats_.lost_windows_in_runs;
-        if (!now.paused) violation("a lost window left the run going on unattended");
+        if (was.pause_button && !now.paused) violation("a lost window did not press the run's pause button");
+        if (!was.pause_button && now.paused) violation("a lost window paused a run without a pause button");
     }
     if (saved_this_frame(*sim_)) {
         // The name entry saves in the frame it is made: the name it took, the run's score.
