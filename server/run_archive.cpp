@@ -1,7 +1,5 @@
 #include "server/run_archive.hpp"
 
-#include <array>
-
 #include <nlohmann/json.hpp>
 
 #include "game/game.hpp"
@@ -60,12 +58,6 @@ private:
 };
 
 constexpr std::string_view check_section = "check", hscore_section = "hscore";
-// What the game reads of its file besides the table: whether this is the first launch, and
-// the sound choice.
-struct KeptKey {
-    std::string_view section, key;
-};
-constexpr std::array<KeptKey, 2> kept_keys{{{"check", "init"}, {"sound", "on"}}};
 
 std::string cell_key(std::size_t row, std::size_t column, bool scrambled) {
     return std::string(column == 0 ? "name" : "score") + (scrambled ? "0" : "1") + std::to_string(row);
@@ -83,9 +75,9 @@ std::string cleaned_save(std::string_view save, std::string_view own, std::strin
     MemoryFile in{std::string(save)}, out;
     const SettingsFile f(path, &in);
     SettingsFile kept(path, &out);
-    for (const KeptKey& k : kept_keys)
-        if (f.has(k.section, k.key)) kept.write_string(k.section, k.key, f.read_string(k.section, k.key, ""));
-    // A first launch makes its own table whatever the file holds.
+    // Besides the table the game reads only whether this is its first launch, which makes its
+    // own table whatever the file holds.
+    if (f.has(check_section, "init")) kept.write_string(check_section, "init", f.read_string(check_section, "init", ""));
     const bool first_run = !f.has(check_section, "init") || f.read_real(check_section, "init", 0) == -1;
     if (!first_run) {
         for (std::size_t r = 0; r < 10; ++r) {

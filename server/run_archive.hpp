@@ -1,8 +1,8 @@
 #pragma once
 // The runs the board keeps for anyone to watch. A post carries the settings file its launch
 // found, and with it the names of everyone on that machine's table: what is kept holds only
-// what the replay needs (the table's scores, the sound choice, the taps and their times) and
-// this run's player's own cleaned name; every other name becomes the game's default one.
+// what the replay needs (the table's scores, the taps and their times) and this run's
+// player's own cleaned name; every other name becomes the game's default one.
 // Names never change play, and the kept run is replayed again to show that it still ends the
 // same; a run that would not is not kept at all.
 #include <optional>

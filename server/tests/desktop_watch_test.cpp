@@ -84,7 +84,7 @@ TEST(DesktopWatch, PlaysAKeptRunToTheBoardsScoreAndSavesNothing) {
         << slurp(t / "out");
 
     // What names no kept run is one line and status 2, before any window opens.
-    for (const std::string bad : {std::string("nonsense"), server + "/" + std::string(32, 'f'), server + "/..%2F",
+    for (const std::string& bad : {std::string("nonsense"), server + "/" + std::string(32, 'f'), server + "/..%2F",
                                   "ftp://127.0.0.1/" + top[0].watch_id, server + "/" + top[0].watch_id + "?x=1"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(run(env + game_binary.string() + " --watch '" + bad + "' 2> " + (t / "err").string()), 2);

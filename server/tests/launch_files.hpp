@@ -23,16 +23,16 @@ struct Row {
 };
 
 // A settings file as a launch finds it: the table with both copies of each cell (or a plain
-// copy that disagrees with its twin), the first launch's date, the sound choice, and
-// whatever else a file may hold.
-inline std::string launch_file(const std::vector<Row>& rows, bool sound_on = true, int damaged_row = -1) {
+// copy that disagrees with its twin), the first launch's date, a sound choice of an older
+// version, and whatever else a file may hold.
+inline std::string launch_file(const std::vector<Row>& rows, int damaged_row = -1) {
     const auto path = std::filesystem::temp_directory_path() / ("plinkora-archive-" + std::to_string(getpid()) + ".ini");
     std::filesystem::remove(path);
     {
         SettingsFile f(path);
         f.write_real("check", "init", 1);
         f.write_real("check", "date", 46001.73);
-        if (!sound_on) f.write_real("sound", "on", 0);
+        f.write_real("sound", "on", 0);
         f.write_string("notes", "diary", "met BOB at the lake");
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const std::string d = std::to_string(r);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
-#include "game/persistent.hpp"
 #include "runtime/settings_store.hpp"
 #include "scores/save.hpp"
 #include "scores/scrambler.hpp"
@@ -22,12 +21,8 @@ using testing::key;
 using testing::launch_file;
 using testing::Row;
 
-// The table and sound choice a launch of the real game takes from `save`.
-struct Launch {
-    HighScoreTable table;
-    int soundonoff = -1;
-};
-Launch launch_with(const std::string& save) {
+// The table a launch of the real game takes from `save`.
+HighScoreTable launch_with(const std::string& save) {
     const std::filesystem::path dir = make_temp_save_dir();
     if (!save.empty()) std::ofstream(dir / save_name, std::ios::binary) << save;
     SimConfig config;
@@ -35,10 +30,7 @@ Launch launch_with(const std::string& save) {
     config.remove_save_dir = true;
     Simulation sim(std::move(config));
     sim.run(3);
-    Launch out;
-    out.table = sim.game().st.g_HighScoreTable;
-    out.soundonoff = sim.game().per().soundonoff;
-    return out;
+    return sim.game().st.g_HighScoreTable;
 }
 
 TEST(CleanedSave, KeepsWhatTheGameReadsAndOnlyThePlayersOwnName) {
@@ -49,28 +41,24 @@ TEST(CleanedSave, KeepsWhatTheGameReadsAndOnlyThePlayersOwnName) {
         const char* what;
         std::string save;
         std::vector<std::string> names;  // the table the cleaned file gives, by row
-        int soundonoff;
     };
     const std::vector<std::string> cleaned = {"4TX", "ALICE", "4TX", "ALICE", "4TX", "ALICE", "4TX", "4TX", "ALICE", "4TX"};
     std::vector<std::string> damaged = cleaned;
     damaged[1] = "4TX";
     const std::vector<Case> cases = {
-        {"a table of several players", launch_file(rows), cleaned, 1},
-        {"the sound turned off", launch_file(rows, false), cleaned, 0},
-        {"a hand-edited name", launch_file(rows, true, 1), damaged, 1},
+        {"a table of several players", launch_file(rows), cleaned},
+        {"a hand-edited name", launch_file(rows, 1), damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string kept = cleaned_save(c.save, "ALICE", key);
-        for (const char* secret : {"BOB", "MUM", "DAD", "Zo", "EVE", "diary", "date", "46001"})
+        for (const char* secret : {"BOB", "MUM", "DAD", "Zo", "EVE", "diary", "date", "46001", "sound"})
             EXPECT_EQ(kept.find(secret), std::string::npos) << secret << " in\n" << kept;
-        const Launch original = launch_with(c.save), watched = launch_with(kept);
-        EXPECT_EQ(watched.soundonoff, c.soundonoff);
-        EXPECT_EQ(original.soundonoff, c.soundonoff);
+        const HighScoreTable original = launch_with(c.save), watched = launch_with(kept);
         for (std::size_t r = 0; r < 10; ++r) {
-            EXPECT_EQ(watched.table[r][0], c.names[r]) << "row " << r;
+            EXPECT_EQ(watched[r][0], c.names[r]) << "row " << r;
             // The scores stand where the player's own launch had them.
-            EXPECT_EQ(watched.table[r][1], original.table[r][1]) << "row " << r;
+            EXPECT_EQ(watched[r][1], original[r][1]) << "row " << r;
         }
     }
 }
@@ -81,7 +69,7 @@ TEST(CleanedSave, AFirstLaunchStaysAFirstLaunch) {
     const std::string junk = "[hscore]\nname10=BOB\n[check]\ndate=46001\n";
     const std::string kept = cleaned_save(junk, "ALICE", key);
     EXPECT_EQ(kept.find("BOB"), std::string::npos) << kept;
-    EXPECT_EQ(launch_with(kept).table, launch_with(junk).table);
+    EXPECT_EQ(launch_with(kept), launch_with(junk));
 }
 
 // A run of a machine whose table holds other people's names, then the player's: what is kept
