@@ -12,6 +12,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,15 @@
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
 #include "runtime/sdl/fallback_faces.hpp"
+#include "runtime/sdl/http_post.hpp"
+#include "runtime/sdl/notice.hpp"
+#include "runtime/sdl/quit_signals.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/score_client.hpp"
 #include "runtime/sdl/session.hpp"
+#include "runtime/settings_store.hpp"
 
 namespace {
 
@@ -50,8 +55,14 @@ constexpr const char* usage =
     "                   nothing is saved or posted\n";
 
 int bad(const std::string& message) {
-    std::cerr << "plinkora: " << message << "\n";
+    plk::tell_start_failed(message);
     return 2;
+}
+
+// A start that cannot go on, said where a player sees it.
+int failed(const std::string& message) {
+    plk::tell_start_failed(message);
+    return 1;
 }
 
 struct Options {
@@ -83,8 +94,9 @@ bool find_face(plk::FallbackFaces& faces) {
         SDL_setenv("PLINKORA_FONT", other->path.c_str(), 1);
         return true;
     }
-    std::cerr << "plinkora: the game's font " << wanted
-              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    plk::tell_start_failed("the game's font " + wanted +
+                           " is missing or unreadable and the system has no other face to draw text with"
+                           " (install fonts-comfortaa)");
     return false;
 }
 
@@ -125,16 +137,24 @@ void finish_window(SDL_Window* window) {
 struct ScoreLink {
     ScoreLink(const plk::Settings& settings, std::uint64_t seed, plk::SdlServices& services)
         : file(services.save_dir() / plk::save_name),
-          queue(file),
+          queue(file, nullptr, [&services](plk::QueueNotice kind, const std::string& line) {
+              std::cerr << "plinkora: " << line << "\n";
+              if (kind == plk::QueueNotice::too_long || kind == plk::QueueNotice::full) services.tell_player(line);
+          }),
           poster(plk::build_identity(settings), seed, std::string(plk::name_of(services.os())), launch_save(file)),
-          client(settings.score_server, queue), server(settings.score_server) {}
+          client(settings.score_server, queue), server(settings.score_server) {
+        client.on_too_long([&services](const std::string& line) {
+            std::cerr << "plinkora: " << line << "\n";
+            services.tell_player(line);
+        });
+    }
     void show_board(plk::SdlServices& services) {
         services.open_url(plk::board_url(server, "desktop", poster.last_name()));
     }
     // The file as the launch finds it, less the queue: what the server's replay starts from.
     static std::string launch_save(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        plk::default_file_ops().read(path, text, plk::settings_max_file_bytes);
         return plk::without_section(text, plk::score_queue_section);
     }
     std::filesystem::path file;
@@ -178,6 +198,7 @@ int main(int argc, char** argv) {
             if (!value(opt.watch) || opt.watch.empty()) return bad("--watch needs a server's address and a run's id");
         } else if (a == "--score-server") {
             if (!value(opt.score_server) || opt.score_server.empty()) return bad("--score-server needs an address");
+            if (std::string why; !check_server_address(opt.score_server, HttpPost::has_tls(), why)) return bad(why);
         } else if (a == "--frames") {
             std::string v;
             std::uint64_t n = 0;
@@ -219,18 +240,17 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     name_the_window();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
-        return 1;
-    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // QuitSignals' own, which end a stuck launch too
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return failed(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    const QuitSignals quit_signals;
     // SDL falls back to its window-less drivers when no display answers; unless one was asked
     // for by name, that means there is nowhere to show the game.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        std::cerr << "plinkora: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
         SDL_Quit();
-        return 1;
+        return failed("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
@@ -244,9 +264,9 @@ int main(int argc, char** argv) {
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {
-        std::cerr << "plinkora: cannot open a window (" << SDL_GetError() << ")\n";
+        const std::string why = SDL_GetError();
         SDL_Quit();
-        return 1;
+        return failed("cannot open a window (" + why + ")");
     }
     const bool paced = !opt.frames;
     Uint32 renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -254,17 +274,18 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, renderer_flags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
-        std::cerr << "plinkora: cannot draw in the window (" << SDL_GetError() << ")\n";
+        const std::string why = SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return 1;
+        return failed("cannot draw in the window (" + why + ")");
     }
     finish_window(window);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-    const int status = run_launch("plinkora", 1, std::cerr, [&] {
+    std::ostringstream launch_error;
+    const int status = run_launch("plinkora", 1, launch_error, [&] {
         int status = 0;
         Settings settings = load_settings();
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
@@ -311,6 +332,10 @@ int main(int argc, char** argv) {
         }
         return status;
     });
+    if (std::string line = launch_error.str(); !line.empty()) {
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        tell_start_failed(line.starts_with("plinkora: ") ? line.substr(10) : line);
+    }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

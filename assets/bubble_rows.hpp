@@ -24,7 +24,7 @@ struct BubbleFacts {
     double start_scale = 0.2;
     bool grows_before_start = true;  // grows (and may burst) under the title and the countdown
     int respawn = 1;                 // entries in the respawn table
-    int sweep = 0;                   // place in the detonator's sweep, lowest first
+    int sweep = 0;                   // place in the detonator's sweep, lowest first; the bombs go at 5
     std::optional<Color> sweep_colour{};  // of the sweep's pop effect, when not `colour`
     bool labelled_in_sweep = true;
     bool on_field = true;  // frozen with the field when a run ends

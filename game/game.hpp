@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ struct GameState {
     // The table as this launch last read it from the file or wrote it there: a save adds to what
     // the file holds now only the entries made since, so another copy's entries are kept.
     HighScoreTable stored_table{};
+    // The lines about saving this launch has said, so that each is said once.
+    std::set<std::string> said;
 };
 
 class Game : public Engine {

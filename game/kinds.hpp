@@ -2,7 +2,8 @@
 // The one table of the game's kinds. A row: the kind's name (the trace and the scene
 // descriptions print and parse it), its image, its drawing depth (game/depths.hpp) and whether
 // it outlives scene changes (the game-wide entity; the fade-out, which uncovers the scene it
-// changed to). Adding a kind is its own files, one row here and the factory its subsystem adds.
+// changed to). Adding a kind is its own files, one row here and the factory its subsystem adds;
+// a growing bubble kind is one row of assets/bubble_rows.hpp instead.
 #include <optional>
 #include <span>
 #include <string_view>

@@ -18,7 +18,7 @@
 namespace plk::server {
 
 struct ServiceConfig {
-    std::size_t max_body_bytes = 2 * 1024 * 1024;
+    std::size_t max_body_bytes = max_run_post_bytes;  // what the game keeps and sends at most
     RateLimit submit_limit{30, 1.0};  // a burst of 30 submissions, then one a second
     RateLimit read_limit{120, 20.0};
     int threads = 8;

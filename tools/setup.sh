@@ -9,7 +9,10 @@ PLK_PACKAGES=(
   libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
   fonts-comfortaa               # the game's one TTF face
   libfontconfig-dev             # finds the system's faces for what that face lacks
+  libharfbuzz-dev libfribidi-dev  # names shaped and put in order as their scripts ask
+  unicode-data                  # the grapheme-cluster tables by which names are cut
   fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
+  fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji  # ... Devanagari, Thai, emoji in colour
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop
@@ -59,7 +62,7 @@ plk_build_quiet() {
 }
 
 # ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools)
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools unicode-data)
 PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {
@@ -98,7 +101,7 @@ PLK_WINDOWS_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev           # their versions are the versions built for Windows
   libstb-dev fonts-comfortaa googletest   # headers, the face, GoogleTest's sources
 )
-PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps)  # Wine on a virtual display; xwininfo, xwd
+PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps openssl python3)  # Wine on a virtual display; xwininfo, xwd; the https test's servers
 
 # The project's own packages too: make_icons and the simulator are built for this machine.
 plk_install_windows() {

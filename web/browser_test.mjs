@@ -382,7 +382,8 @@ async function watchBack(browser, name, score, posts) {
   if (!secondScoreServer || !posts.length) return;
   const res = await fetch(secondScoreServer + '/api/runs', { method: 'POST', body: posts[posts.length - 1] });
   if (!check(res.status === 201, 'the second store takes the same run', res.status)) return;
-  await watchFromBoard({ ...common, server: secondScoreServer, label: 'postgres' });
+  // Watched on a phone this time.
+  await watchFromBoard({ ...common, server: secondScoreServer, label: 'postgres', device: PHONE });
 }
 
 async function phoneRun(browser) {

@@ -194,7 +194,9 @@ PLK.gfx = {
     g.font = 'bold ' + em + 'px ' + this.family;
     g.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
     g.textBaseline = 'alphabetic';
-    g.fillText(UTF8ToString(ptr, length), x, baseline);
+    // An isolate of its own direction, as the desktop lays a name out: "مرحبا Zoë" reads from
+    // the right, "Zoë مرحبا" from the left, whatever the page's direction.
+    g.fillText('\u2068' + UTF8ToString(ptr, length) + '\u2069', x, baseline);
   },
 
   rect: function (x, y, w, h, r, gr, b, alpha) {

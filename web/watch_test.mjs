@@ -22,10 +22,12 @@ const watchState = (page) => page.evaluate(() => window.plinkoraWatch && window.
 
 // The board of `server` lists the run of `name` with a watch link; the link plays it to the end.
 // `label` names the store in the checks and the screenshots.
-// `poll(page, read, pred, limitMs)` is the browser test's wait for a state.
-export async function watchFromBoard({ browser, server, name, score, siteUrl, shots, check, poll, label }) {
+// `poll(page, read, pred, limitMs)` is the browser test's wait for a state; `device` the
+// browser context's options (a desktop window by default).
+export async function watchFromBoard({ browser, server, name, score, siteUrl, shots, check, poll, label,
+  device = { viewport: { width: 480, height: 860 }, hasTouch: true } }) {
   const untilWatch = (page, pred, limitMs) => poll(page, watchState, pred, limitMs);
-  const context = await browser.newContext({ viewport: { width: 480, height: 860 }, hasTouch: true });
+  const context = await browser.newContext(device);
   await context.addInitScript(recordWatcherSide);
   const page = await context.newPage();
   page.on('pageerror', (e) => check(false, `${label}: no script error on the watch page`, e.message));

@@ -5,7 +5,6 @@
 
 #include "runtime/platform/name_dialog_model.hpp"
 #include "runtime/sdl/image_traits.hpp"
-#include "runtime/sdl/text_order.hpp"
 #include "runtime/sprite.hpp"
 
 #pragma GCC diagnostic push
@@ -25,8 +24,9 @@ constexpr Uint32 pixel_format = SDL_PIXELFORMAT_ARGB8888;
 
 Uint8 to_byte(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 
-std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
-    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
+std::uint64_t glyph_key(double pixel_size, int face, std::uint32_t glyph) {
+    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 40) |
+           (static_cast<std::uint64_t>(face + 1) << 32) | glyph;
 }
 
 // Images this small (a particle's dot) keep ready-stretched copies of the sizes they are drawn
@@ -48,7 +48,7 @@ bool no_turn(double degrees) { return std::fmod(degrees, 360.0) == 0; }
 SdlCanvas::SdlCanvas(const ArtSource& art, SDL_Renderer* renderer, SDL_Surface* owned_surface)
     : art_(art), renderer_(renderer), surface_(owned_surface), atlas_(renderer, pixel_format),
       frames_(static_cast<std::size_t>(art.sprites().count())),
-      last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0) {
+      last_drawn_(static_cast<std::size_t>(art.sprites().count()), 0), shaper_(art.ready_face()) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         slow_stretch_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
@@ -251,10 +251,10 @@ void SdlCanvas::clear_unless_covered(const SDL_FRect* cover) {
     SDL_RenderClear(renderer_);
 }
 
-const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, char32_t codepoint) {
-    const std::uint64_t key = glyph_key(pixel_size, codepoint);
+const SdlCanvas::Glyph& SdlCanvas::glyph(double pixel_size, int face, std::uint32_t id) {
+    const std::uint64_t key = glyph_key(pixel_size, face, id);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
+    const art::Glyph g = shaper_.render(face, id, pixel_size);
     Glyph out;
     out.advance = g.advance;
     out.xoffset = g.xoffset;
@@ -553,10 +553,11 @@ void SdlCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
 }
 
 double SdlCanvas::ready_text_width(double size, std::string_view text) {
-    const double pixel_size = size * box_.density;
-    double width = 0;
-    for (const char32_t c : display_order(text)) width += glyph(pixel_size, c).advance;
-    return width / box_.density;
+    return shaper_.shape(text, size * box_.density).width / box_.density;
+}
+
+double SdlCanvas::ready_caret_x(double size, std::string_view text, std::size_t at) {
+    return TextShaper::caret(shaper_.shape(text, size * box_.density), at) / box_.density;
 }
 
 void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
@@ -584,21 +585,20 @@ void SdlCanvas::draw_text(const BitmapFont& font, std::string_view text, double 
     const double pixel_size = font.size * box_.density;
     const double width = ready_text_width(font.size, text) * box_.density;
     const double line = art_.line_height(pixel_size);
-    double pen = offset_x_ + x * box_.density -
+    const double pen = offset_x_ + x * box_.density -
                  (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = offset_y_ + y * box_.density -
                        (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
-    for (const char32_t ch : display_order(text)) {
-        const Glyph& g = glyph(pixel_size, ch);
+    for (const TextShaper::Placed& p : shaper_.shape(text, pixel_size).glyphs) {
+        const Glyph& g = glyph(pixel_size, p.face, p.glyph);
         if (SDL_Texture* t = g.pixels.texture) {
-            const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
+            const SDL_FRect dest{static_cast<float>(pen + p.x + g.xoffset), static_cast<float>(top + p.y + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, to_byte(alpha));
             SDL_RenderCopyF(renderer_, t, &g.pixels.rect, &dest);
         }
-        pen += g.advance;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/platform/image_canvas.hpp"
 #include "runtime/platform/letterbox.hpp"
 #include "runtime/sdl/image_traits.hpp"
+#include "runtime/sdl/text_shaper.hpp"
 #include "runtime/sdl/texture_atlas.hpp"
 
 namespace plk {
@@ -57,6 +58,8 @@ public:
 
     // Width in field units of a text in the ready-made face at `size` field units.
     double ready_text_width(double size, std::string_view text);
+    // Where a caret before byte `at` of that text stands, in field units from its left end.
+    double ready_caret_x(double size, std::string_view text, std::size_t at);
 
     const Letterbox& letterbox() const { return box_; }
     double density() const { return box_.density; }
@@ -143,7 +146,7 @@ private:
     void drop_targets();
     bool ensure_field_target();
     void fill_bars(int output_width, int output_height);
-    const Glyph& glyph(double pixel_size, char32_t codepoint);
+    const Glyph& glyph(double pixel_size, int face, std::uint32_t glyph);
     // RGBA pixels on the renderer: in the atlas when it takes them, else a texture of their own.
     TexturePart upload(int width, int height, const std::uint8_t* rgba);
     void release(TexturePart&);
@@ -190,6 +193,7 @@ private:
     // drawn again if they come back.
     std::vector<std::uint64_t> last_drawn_;
     std::uint64_t frame_count_ = 0;
+    TextShaper shaper_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
     std::unordered_map<SurfaceId, Surface> surfaces_;
     SurfaceId next_surface_ = 1;

@@ -58,6 +58,8 @@ public:
     // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.
     void update(std::uint64_t now_ms);
     const Notice& notice() const { return notice_; }
+    // A line for the player, shown over the field from the next update on.
+    void tell_player(std::string text) { told_ = std::move(text); }
     UrlOpener& url_opener() { return opener_; }
     int last_dialog() const { return last_dialog_; }
 
@@ -68,6 +70,7 @@ private:
     int last_dialog_ = 0;
     NameDialog dialog_;
     Notice notice_;
+    std::string told_;
     UrlOpener opener_;
 };
 

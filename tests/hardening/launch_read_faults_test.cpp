@@ -173,9 +173,9 @@ public:
         if (before_rename) before_rename();
         return real().rename(a, b);
     }
-    bool lock(const fs::path& p, int& h) override {
+    bool lock(const fs::path& p, int& h, std::string& found) override {
         if (before_lock) before_lock();
-        return real().lock(p, h);
+        return real().lock(p, h, found);
     }
 };
 
