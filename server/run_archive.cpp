@@ -46,7 +46,7 @@ public:
     bool sync_dir(const std::filesystem::path&) override { return true; }
     void remove(const std::filesystem::path&) override {}
     bool move_aside(const std::filesystem::path&, const std::filesystem::path&) override { return false; }
-    bool lock(const std::filesystem::path&, int& handle) override {
+    bool lock(const std::filesystem::path&, int& handle, std::string&) override {
         handle = -1;
         return true;
     }

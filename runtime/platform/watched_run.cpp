@@ -45,17 +45,17 @@ private:
     bool value(JsonLeaf& leaf) {
         const char c = peek();
         if (c == '"') {
-            leaf.kind = JsonLeaf::Kind::string;
+            leaf.form = JsonLeaf::Form::string;
             return string(leaf.text);
         }
         for (const std::string_view word : {"true", "false", "null"})
             if (s_.substr(at_, word.size()) == word) {
-                leaf.kind = JsonLeaf::Kind::literal;
+                leaf.form = JsonLeaf::Form::literal;
                 leaf.text = std::string(word);
                 at_ += word.size();
                 return true;
             }
-        leaf.kind = JsonLeaf::Kind::number;
+        leaf.form = JsonLeaf::Form::number;
         const std::size_t start = at_;
         take('-');
         if (!digits()) return false;
@@ -182,13 +182,13 @@ bool parse_watched_run(std::string_view answer, WatchedRun& out, std::string& er
     if (!read_flat_json(answer, v)) return fail("the answer is not a run");
     const auto text = [&](std::string_view key, std::string& to) {
         const auto it = v.find(key);
-        if (it == v.end() || it->second.kind != JsonLeaf::Kind::string) return false;
+        if (it == v.end() || it->second.form != JsonLeaf::Form::string) return false;
         to = it->second.text;
         return true;
     };
     const auto number = [&](std::string_view key, auto& to) {
         const auto it = v.find(key);
-        return it != v.end() && it->second.kind == JsonLeaf::Kind::number && whole_number(it->second.text, to);
+        return it != v.end() && it->second.form == JsonLeaf::Form::number && whole_number(it->second.text, to);
     };
     std::string seed, os, save, input;
     RunPost& run = out.run;

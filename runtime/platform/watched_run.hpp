@@ -33,7 +33,7 @@ bool is_run_id(std::string_view);
 
 // One value of a JSON object read flat: strings unescaped, numbers as written.
 struct JsonLeaf {
-    enum class Kind { string, number, literal } kind = Kind::literal;
+    enum class Form { string, number, literal } form = Form::literal;
     std::string text;
 };
 // Reads a JSON object of strings, numbers, booleans and nulls, and objects of those up to
