@@ -54,6 +54,11 @@ constexpr const char* manual =
     "  --read-rate R        per client board reads a second (20, burst 120)\n"
     "                       (a rate of 0 lifts the limit, for load tests)\n"
     "\n"
+    "Watching runs (GET /api/runs/ID serves an entry's kept run):\n"
+    "  --watch-page URL     the web game's watch page (http or https, e.g.\n"
+    "                       https://play.example/watch.html); the board links each kept run to it\n"
+    "                       (none: the board shows no watch links)\n"
+    "\n"
     "  --version            the version and the build of the game it verifies\n"
     "  --help               this text\n"
     "\n"
@@ -133,6 +138,11 @@ int main(int argc, char** argv) {
         else if (a == "--submit-burst") ok = number(config.submit_limit.burst) && config.submit_limit.burst >= 1;
         else if (a == "--submit-rate") ok = number(config.submit_limit.per_second);
         else if (a == "--read-rate") ok = number(config.read_limit.per_second);
+        else if (a == "--watch-page") {
+            const char* v = value();
+            ok = v && (config.watch_page = v, config.watch_page.starts_with("https://") ||
+                                                  config.watch_page.starts_with("http://"));
+        }
         else return bad("unknown option '" + log_safe(a) + "' (see --help)");
         if (!ok) return bad("bad value for " + a + " (see --help)");
     }

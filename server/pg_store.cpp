@@ -17,14 +17,16 @@ struct Prepared {
     int params;
 };
 constexpr Prepared statements[] = {
-    {"add", "INSERT INTO scores (run_id, mode, name, score, build, frames) VALUES ($1, $2, $3, $4::bigint, $5, $6::bigint)"
-            " ON CONFLICT (run_id) DO NOTHING", 6},
-    {"top", "SELECT name, score, rank() OVER (ORDER BY score DESC) FROM scores WHERE mode = $1"
+    {"add", "INSERT INTO scores (run_id, mode, name, score, build, frames, watch_id, run)"
+            " VALUES ($1, $2, $3, $4::bigint, $5, $6::bigint, $7, $8) ON CONFLICT (run_id) DO NOTHING", 8},
+    {"top", "SELECT name, score, rank() OVER (ORDER BY score DESC), watch_id FROM scores WHERE mode = $1"
             " ORDER BY score DESC, id LIMIT $2::int", 2},
     {"best", "SELECT name, score FROM scores WHERE mode = $1 AND name = $2 ORDER BY score DESC LIMIT 1", 2},
     {"above", "SELECT COUNT(*) FROM scores WHERE mode = $1 AND score > $2::bigint", 2},
     {"count", "SELECT COUNT(*) FROM scores", 0},
     {"health", "SELECT 1 FROM scores LIMIT 1", 0},
+    {"watch", "SELECT mode, name, score, extract(epoch FROM created)::bigint, run FROM scores"
+              " WHERE watch_id = $1 AND run IS NOT NULL", 1},
 };
 
 struct ResultDeleter {
@@ -168,8 +170,10 @@ public:
 
     AddResult add(const Entry& e) override {
         const std::string score = std::to_string(e.score), frames = std::to_string(e.frames);
+        const char* none = nullptr;
         const Result r = run("add", {e.run_id.c_str(), e.mode.c_str(), e.name.c_str(), score.c_str(), e.build.c_str(),
-                                      frames.c_str()});
+                                      frames.c_str(), e.watch_id.empty() ? none : e.watch_id.c_str(),
+                                      e.watch_id.empty() ? none : e.run.c_str()});
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return AddResult::failed;
         return std::string_view(PQcmdTuples(r.get())) == "1" ? AddResult::stored : AddResult::duplicate;
     }
@@ -181,14 +185,14 @@ public:
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) return out;
         for (int i = 0; i < PQntuples(r.get()); ++i)
             out.push_back({std::stoll(PQgetvalue(r.get(), i, 2)), PQgetvalue(r.get(), i, 0),
-                           std::stoll(PQgetvalue(r.get(), i, 1))});
+                           std::stoll(PQgetvalue(r.get(), i, 1)), PQgetvalue(r.get(), i, 3)});
         return out;
     }
 
     std::optional<Ranked> rank(const std::string& mode, const std::string& name) override {
         const Result best = run("best", {mode.c_str(), name.c_str()});
         if (PQresultStatus(best.get()) != PGRES_TUPLES_OK || PQntuples(best.get()) != 1) return std::nullopt;
-        Ranked out{0, PQgetvalue(best.get(), 0, 0), std::stoll(PQgetvalue(best.get(), 0, 1))};
+        Ranked out{0, PQgetvalue(best.get(), 0, 0), std::stoll(PQgetvalue(best.get(), 0, 1)), {}};
         const std::string score = std::to_string(out.score);
         const Result above = run("above", {mode.c_str(), score.c_str()});
         if (PQresultStatus(above.get()) != PGRES_TUPLES_OK || PQntuples(above.get()) != 1) return std::nullopt;
@@ -208,6 +212,13 @@ public:
     }
 
     std::string where() const override { return where_; }
+
+    std::optional<KeptRun> watch(const std::string& watch_id) override {
+        const Result r = run("watch", {watch_id.c_str()});
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return std::nullopt;
+        return KeptRun{PQgetvalue(r.get(), 0, 0), PQgetvalue(r.get(), 0, 1), std::stoll(PQgetvalue(r.get(), 0, 2)),
+                       std::stoll(PQgetvalue(r.get(), 0, 3)), PQgetvalue(r.get(), 0, 4)};
+    }
 
 private:
     static bool prepare(PGconn* c) {

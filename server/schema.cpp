@@ -29,6 +29,13 @@ constexpr SchemaStep steps[] = {
      "  created TIMESTAMPTZ NOT NULL DEFAULT now());"
      "CREATE INDEX scores_board ON scores (mode, score DESC, id);"
      "CREATE INDEX scores_player ON scores (mode, name, score DESC);"},
+    // Each accepted entry keeps its run to watch; the entries from before keep none.
+    {2, "the runs to watch",
+     "ALTER TABLE scores ADD COLUMN watch_id TEXT;"
+     "ALTER TABLE scores ADD COLUMN run TEXT;"
+     "CREATE UNIQUE INDEX scores_watch ON scores (watch_id);",
+     "ALTER TABLE scores ADD COLUMN watch_id TEXT, ADD COLUMN run TEXT;"
+     "CREATE UNIQUE INDEX scores_watch ON scores (watch_id);"},
 };
 
 }  // namespace

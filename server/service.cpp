@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/board_page.hpp"
+#include "server/run_archive.hpp"
 
 namespace plk::server {
 namespace {
@@ -31,6 +32,9 @@ int status_of(Verdict v) {
     }
 }
 
+// GET /api/runs/ID: a kept run.
+constexpr std::string_view run_path = "/api/runs/";
+
 bool known_mode(const std::string& mode) { return mode == "desktop" || mode == "phone"; }
 
 std::string mode_param(const HttpRequest& req) {
@@ -38,7 +42,11 @@ std::string mode_param(const HttpRequest& req) {
     return m ? *m : "desktop";
 }
 
-json ranked_json(const Ranked& r) { return {{"rank", r.rank}, {"name", r.name}, {"score", r.score}}; }
+json ranked_json(const Ranked& r) {
+    json out{{"rank", r.rank}, {"name", r.name}, {"score", r.score}};
+    if (!r.watch_id.empty()) out["run"] = r.watch_id;
+    return out;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -132,7 +140,12 @@ void Service::handle(const HttpRequest& req, HttpResponse& res) {
         if (limited(submits_)) return;
         const Verified v = verifier_.verify(req.body);
         if (v.verdict != Verdict::accepted) return fail(res, status_of(v.verdict), verdict_code(v.verdict));
-        const AddResult added = store_.add({v.run_id, v.mode, v.name, v.score, verifier_.build(), v.frames});
+        Entry entry{v.run_id, v.mode, v.name, v.score, verifier_.build(), v.frames, {}, {}};
+        if (auto kept = watchable_run(verifier_, req.body, v)) {
+            entry.watch_id = std::move(kept->id);
+            entry.run = std::move(kept->text);
+        }
+        const AddResult added = store_.add(entry);
         if (added == AddResult::failed) return fail(res, 503, "store_unavailable");
         const bool stored = added == AddResult::stored;
         json body{{"status", stored ? "stored" : "duplicate"}, {"mode", v.mode}, {"name", v.name}, {"score", v.score}};
@@ -161,12 +174,16 @@ void Service::handle(const HttpRequest& req, HttpResponse& res) {
         if (!store_.healthy()) return fail(res, 503, "store_unavailable");
         return reply(res, 200, {{"ok", true}, {"build", verifier_.build()}}, "ok");
     }
+    if (path.rfind(run_path, 0) == 0 && get) {
+        if (limited(reads_)) return;
+        return answer_run(store_, std::string_view(path).substr(run_path.size()), res);
+    }
     if (path == "/" && get) {
         res.headers.emplace_back("Content-Security-Policy",
                                  "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; "
                                  "connect-src 'self'; font-src 'self'");
         res.content_type = "text/html; charset=utf-8";
-        res.body = board_page_html;
+        res.body = board_page(config_.watch_page);
         res.code = "page";
         return;
     }
@@ -177,7 +194,7 @@ void Service::handle(const HttpRequest& req, HttpResponse& res) {
         res.code = "font";
         return;
     }
-    const bool known = path == "/api/runs" || path == "/api/top" || path == "/api/rank" || path == "/api/health" ||
+    const bool known = path == "/api/runs" || path.rfind(run_path, 0) == 0 || path == "/api/top" || path == "/api/rank" || path == "/api/health" ||
                        path == "/" || (path == "/font.ttf" && !font_.empty());
     if (known) {
         res.headers.emplace_back("Allow", path == "/api/runs" ? "POST, OPTIONS" : api ? "GET, OPTIONS" : "GET");

@@ -23,6 +23,9 @@ struct ServiceConfig {
     RateLimit read_limit{120, 20.0};
     int threads = 8;
     std::string font_path;  // the board page's face; none: the browser's own
+    // The web game's watch page (http or https); the board links each kept run to it. Empty:
+    // no watch links.
+    std::string watch_page;
     // Only connections from these addresses may say, in X-Forwarded-For, whom they carry.
     std::vector<std::string> trusted_proxies;
     std::chrono::milliseconds request_deadline{10000};

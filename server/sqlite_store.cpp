@@ -106,19 +106,21 @@ public:
     SqliteStore(sqlite3* db, std::string path)
         : db_(db),
           path_(std::move(path)),
-          insert_(db, "INSERT INTO scores (run_id, mode, name, score, build, frames) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
-                      " ON CONFLICT (run_id) DO NOTHING"),
-          top_(db, "SELECT name, score, (SELECT COUNT(*) FROM scores b WHERE b.mode = a.mode AND b.score > a.score) + 1"
-                   " FROM scores a WHERE mode = ?1 ORDER BY score DESC, id LIMIT ?2"),
+          insert_(db, "INSERT INTO scores (run_id, mode, name, score, build, frames, watch_id, run)"
+                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (run_id) DO NOTHING"),
+          top_(db, "SELECT name, score, (SELECT COUNT(*) FROM scores b WHERE b.mode = a.mode AND b.score > a.score) + 1,"
+                   " watch_id FROM scores a WHERE mode = ?1 ORDER BY score DESC, id LIMIT ?2"),
           best_(db, "SELECT name, score FROM scores WHERE mode = ?1 AND name = ?2 ORDER BY score DESC LIMIT 1"),
           above_(db, "SELECT COUNT(*) FROM scores WHERE mode = ?1 AND score > ?2"),
           count_(db, "SELECT COUNT(*) FROM scores"),
-          health_(db, "SELECT 1 FROM scores LIMIT 1") {}
+          health_(db, "SELECT 1 FROM scores LIMIT 1"),
+          watch_(db, "SELECT mode, name, score, created, run FROM scores WHERE watch_id = ?1 AND run IS NOT NULL") {}
     ~SqliteStore() override {
         // The statements finalize before the connection closes.
     }
 
-    bool ok() const { return insert_.ok() && top_.ok() && best_.ok() && above_.ok() && count_.ok() && health_.ok(); }
+    bool ok() const { return insert_.ok() && top_.ok() && best_.ok() && above_.ok() && count_.ok() && health_.ok() &&
+                            watch_.ok(); }
 
     AddResult add(const Entry& e) override {
         std::lock_guard lock(mutex_);
@@ -130,6 +132,10 @@ public:
         sqlite3_bind_int64(s, 4, e.score);
         bind(s, 5, e.build);
         sqlite3_bind_int64(s, 6, static_cast<sqlite3_int64>(e.frames));
+        if (!e.watch_id.empty()) {
+            bind(s, 7, e.watch_id);
+            bind(s, 8, e.run);
+        }
         if (sqlite3_step(s) != SQLITE_DONE) return AddResult::failed;
         return sqlite3_changes(db_.get()) == 1 ? AddResult::stored : AddResult::duplicate;
     }
@@ -142,7 +148,7 @@ public:
         sqlite3_bind_int(s, 2, limit);
         std::vector<Ranked> out;
         while (sqlite3_step(s) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(s, 2), column_text(s, 0), sqlite3_column_int64(s, 1)});
+            out.push_back({sqlite3_column_int64(s, 2), column_text(s, 0), sqlite3_column_int64(s, 1), column_text(s, 3)});
         return out;
     }
 
@@ -184,6 +190,16 @@ public:
 
     std::string where() const override { return "SQLite " + path_; }
 
+    std::optional<KeptRun> watch(const std::string& watch_id) override {
+        std::lock_guard lock(mutex_);
+        sqlite3_stmt* s = watch_.get();
+        Statement::Use use{s};
+        bind(s, 1, watch_id);
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        return KeptRun{column_text(s, 0), column_text(s, 1), sqlite3_column_int64(s, 2), sqlite3_column_int64(s, 3),
+                       column_text(s, 4)};
+    }
+
 private:
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -191,7 +207,7 @@ private:
     // Declared first so that it is destroyed last, after the statements.
     std::unique_ptr<sqlite3, Close> db_;
     std::string path_;
-    Statement insert_, top_, best_, above_, count_, health_;
+    Statement insert_, top_, best_, above_, count_, health_, watch_;
     std::mutex mutex_;
 };
 

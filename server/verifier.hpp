@@ -57,6 +57,7 @@ public:
 
     const std::string& build() const { return build_; }
     const Limits& limits() const { return limits_; }
+    const Settings& settings() const { return settings_; }
 
 private:
     Settings settings_;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,7 +97,7 @@ protected:
 };
 
 Entry entry(const std::string& id, const std::string& name, std::int64_t score, const std::string& mode = "desktop") {
-    return {id, mode, name, score, "build", 1000};
+    return {id, mode, name, score, "build", 1000, {}, {}};
 }
 
 TEST_P(Stores, RanksBestFirstWithSharedRanksForEqualScores) {
@@ -191,16 +192,53 @@ TEST_P(Stores, AFailedStepLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(store->healthy());
 }
 
+// A board an older server made holds the first step's tables and no schema_version; its
+// entries stay, with no run to watch, and new ones keep theirs.
 TEST_P(Stores, TakesOverADatabaseMadeBeforeTheSchemaWasVersioned) {
     store.reset();
-    ASSERT_TRUE(GetParam().exec(target, "DROP TABLE schema_version"));
+    std::string why;
+    target = GetParam().fresh_target(why);
+    ASSERT_FALSE(target.empty()) << why;
+    const SchemaStep& first = schema_steps().front();
+    ASSERT_TRUE(GetParam().exec(target, std::string(GetParam().name) == "sqlite" ? first.sqlite : first.postgres));
     ASSERT_TRUE(GetParam().exec(target, "INSERT INTO scores (run_id, mode, name, score, build, frames)"
                                         " VALUES ('old', 'desktop', 'OLD', 7, 'x', 1)"));
-    std::string why;
     store = reopen(schema_steps(), why);
     ASSERT_TRUE(store) << why;
     EXPECT_EQ(store->count(), 1);
     EXPECT_EQ(store->rank("desktop", "OLD")->score, 7);
+
+    Entry kept = entry("new", "NEW", 90);
+    kept.watch_id = std::string(32, 'a');
+    kept.run = "{}";
+    ASSERT_EQ(store->add(kept), AddResult::stored);
+    const auto top = store->top("desktop", 10);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].watch_id, kept.watch_id);
+    EXPECT_EQ(top[1].name, "OLD");
+    EXPECT_EQ(top[1].watch_id, "");
+    EXPECT_TRUE(store->watch(kept.watch_id));
+}
+
+TEST_P(Stores, KeepsARunToWatchWithItsEntryAndNoneForAnEntryWithout) {
+    Entry kept = entry("k", "ANN", 70);
+    kept.watch_id = "0123456789abcdef0123456789abcdef";
+    kept.run = R"({"name":"ANN"})";
+    ASSERT_EQ(store->add(kept), AddResult::stored);
+    ASSERT_EQ(store->add(entry("n", "BOB", 60)), AddResult::stored);
+    const auto top = store->top("desktop", 100);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].watch_id, kept.watch_id);
+    EXPECT_EQ(top[1].watch_id, "");
+    const auto run = store->watch(kept.watch_id);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->run, kept.run);
+    EXPECT_EQ(run->name, "ANN");
+    EXPECT_EQ(run->score, 70);
+    EXPECT_EQ(run->mode, "desktop");
+    // Stored just now, in seconds since 1970.
+    EXPECT_NEAR(static_cast<double>(run->created), static_cast<double>(std::time(nullptr)), 600);
+    for (const char* other : {"", "ffffffffffffffffffffffffffffffff", "' OR '1'='1"}) EXPECT_FALSE(store->watch(other)) << other;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Stores, ::testing::ValuesIn(backends),
