@@ -19,6 +19,7 @@
 #include "assets/art/art.hpp"
 #include "assets/art/text.hpp"
 #include "assets/sound/synth.hpp"
+#include "app/desktop_watch.hpp"
 #include "app/launch.hpp"
 #include "app/leaderboards.hpp"
 #include "game/game.hpp"
@@ -43,13 +44,16 @@ namespace {
 
 constexpr const char* usage =
     "usage: plinkora [--fullscreen] [--record FILE] [--replay FILE] [--frames N]\n"
-    "                [--score-server URL] [--help] [--version]\n"
+    "                [--score-server URL] [--watch URL/ID] [--help] [--version]\n"
     "  --fullscreen     start in desktop fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE    write the session's input as a script the simulator replays\n"
     "  --replay FILE    play a recorded script instead of live input\n"
     "  --frames N       run N frames back to back, unpaced, then exit\n"
     "  --score-server URL  post finished runs to this score server (http://host:port), which\n"
-    "                   verifies them; the leaderboard button then shows its board\n";
+    "                   verifies them; the leaderboard button then shows its board\n"
+    "  --watch URL/ID   watch a run of a score server's board (its address and the run's id,\n"
+    "                   as the board's watch link has them), played as --replay plays a script;\n"
+    "                   nothing is saved or posted\n";
 
 int bad(const std::string& message) {
     plk::tell_start_failed(message);
@@ -64,7 +68,7 @@ int failed(const std::string& message) {
 
 struct Options {
     bool fullscreen = false;
-    std::string record, replay, score_server;
+    std::string record, replay, score_server, watch;
     std::optional<std::uint64_t> frames;
 };
 
@@ -190,6 +194,8 @@ int main(int argc, char** argv) {
             if (!value(opt.record) || opt.record.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
             if (!value(opt.replay) || opt.replay.empty()) return bad("--replay needs a file");
+        } else if (a == "--watch") {
+            if (!value(opt.watch) || opt.watch.empty()) return bad("--watch needs a server's address and a run's id");
         } else if (a == "--score-server") {
             if (!value(opt.score_server) || opt.score_server.empty()) return bad("--score-server needs an address");
             if (std::string why; !check_server_address(opt.score_server, HttpPost::has_tls(), why)) return bad(why);
@@ -210,6 +216,15 @@ int main(int argc, char** argv) {
         std::string error;
         if (!load_script(opt.replay, script, error)) return bad(error);
     }
+    std::unique_ptr<DesktopWatch> watch;
+    if (!opt.watch.empty()) {
+        if (!opt.replay.empty()) return bad("--watch and --replay each name what to play: give one");
+        std::string error;
+        watch = DesktopWatch::fetch(opt.watch, error);
+        if (!watch) return bad(error);
+        script = watch->script();
+    }
+    const bool replaying = !opt.replay.empty() || watch;
     std::ofstream record;
     if (!opt.record.empty()) {
         record.open(opt.record, std::ios::binary | std::ios::trunc);
@@ -280,15 +295,18 @@ int main(int argc, char** argv) {
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
         std::string no_save_area;
-        const std::filesystem::path save_area = pref_path(&no_save_area);
-        if (save_area.empty())
+        // A watched run has a save area of its own: the player's is not even looked for.
+        const std::filesystem::path save_area = watch ? std::filesystem::path() : pref_path(&no_save_area);
+        if (save_area.empty() && !watch)
             std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
-        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
+        const std::unique_ptr<SdlServices> own_services =
+            watch ? watch->services(settings.game_id) : std::make_unique<SdlServices>(settings.game_id, save_area, replaying);
+        SdlServices& services = *own_services;
         services.dialog().set_panel(Sprite::spr_misc);  // the score card, in the game's style
-        const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
+        const std::uint64_t seed = replaying ? script.seed.value_or(1) : seed_from_clock();
         // A replay is not a run of this player's: nothing of it is posted.
         std::unique_ptr<ScoreLink> scores;
-        if (!settings.score_server.empty() && opt.replay.empty())
+        if (!settings.score_server.empty() && !replaying)
             scores = std::make_unique<ScoreLink>(settings, seed, services);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         services.on_leaderboard_show = [&] {
@@ -296,7 +314,8 @@ int main(int argc, char** argv) {
             if (scores) scores->show_board(services);
         };
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
-                        opt.replay.empty() ? nullptr : &script);
+                        replaying ? &script : nullptr);
+        if (watch) watch->report(session, *game, services, std::cout);
         if (scores) {
             session.set_recorder(&scores->poster.recorder());
             session.on_frame = [&] { scores->client.poll(); };
