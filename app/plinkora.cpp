@@ -19,6 +19,7 @@
 #include "assets/art/art.hpp"
 #include "assets/art/text.hpp"
 #include "assets/sound/synth.hpp"
+#include "app/desktop_watch.hpp"
 #include "app/launch.hpp"
 #include "app/leaderboards.hpp"
 #include "game/game.hpp"
@@ -27,6 +28,7 @@
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fullscreen.hpp"
 #include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/http_post.hpp"
 #include "runtime/sdl/notice.hpp"
@@ -42,13 +44,16 @@ namespace {
 
 constexpr const char* usage =
     "usage: plinkora [--fullscreen] [--record FILE] [--replay FILE] [--frames N]\n"
-    "                [--score-server URL] [--help] [--version]\n"
+    "                [--score-server URL] [--watch URL/ID] [--help] [--version]\n"
     "  --fullscreen     start in desktop fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE    write the session's input as a script the simulator replays\n"
     "  --replay FILE    play a recorded script instead of live input\n"
     "  --frames N       run N frames back to back, unpaced, then exit\n"
     "  --score-server URL  post finished runs to this score server (http://host:port), which\n"
-    "                   verifies them; the leaderboard button then shows its board\n";
+    "                   verifies them; the leaderboard button then shows its board\n"
+    "  --watch URL/ID   watch a run of a score server's board (its address and the run's id,\n"
+    "                   as the board's watch link has them), played as --replay plays a script;\n"
+    "                   nothing is saved or posted\n";
 
 int bad(const std::string& message) {
     plk::tell_start_failed(message);
@@ -63,7 +68,7 @@ int failed(const std::string& message) {
 
 struct Options {
     bool fullscreen = false;
-    std::string record, replay, score_server;
+    std::string record, replay, score_server, watch;
     std::optional<std::uint64_t> frames;
 };
 
@@ -104,13 +109,12 @@ void name_the_window() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
 }
 
-SDL_Window* open_window(bool fullscreen) {
+SDL_Window* open_window() {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int h = std::max(400, usable.h * 85 / 100);
     const int w = h * 480 / 800;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 }
 
@@ -190,6 +194,8 @@ int main(int argc, char** argv) {
             if (!value(opt.record) || opt.record.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
             if (!value(opt.replay) || opt.replay.empty()) return bad("--replay needs a file");
+        } else if (a == "--watch") {
+            if (!value(opt.watch) || opt.watch.empty()) return bad("--watch needs a server's address and a run's id");
         } else if (a == "--score-server") {
             if (!value(opt.score_server) || opt.score_server.empty()) return bad("--score-server needs an address");
             if (std::string why; !check_server_address(opt.score_server, HttpPost::has_tls(), why)) return bad(why);
@@ -210,6 +216,15 @@ int main(int argc, char** argv) {
         std::string error;
         if (!load_script(opt.replay, script, error)) return bad(error);
     }
+    std::unique_ptr<DesktopWatch> watch;
+    if (!opt.watch.empty()) {
+        if (!opt.replay.empty()) return bad("--watch and --replay each name what to play: give one");
+        std::string error;
+        watch = DesktopWatch::fetch(opt.watch, error);
+        if (!watch) return bad(error);
+        script = watch->script();
+    }
+    const bool replaying = !opt.replay.empty() || watch;
     std::ofstream record;
     if (!opt.record.empty()) {
         record.open(opt.record, std::ios::binary | std::ios::trunc);
@@ -247,7 +262,7 @@ int main(int argc, char** argv) {
     // Names in any script: what the game's face lacks comes from the system's faces.
     art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
-    SDL_Window* window = open_window(opt.fullscreen);
+    SDL_Window* window = open_window();
     if (!window) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -265,6 +280,9 @@ int main(int argc, char** argv) {
         return failed("cannot draw in the window (" + why + ")");
     }
     finish_window(window);
+    // Made fullscreen once it is whole, as F11 makes it (runtime/sdl/fullscreen.hpp).
+    Fullscreen fullscreen(window);
+    if (opt.fullscreen) fullscreen.set(true);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -277,15 +295,18 @@ int main(int argc, char** argv) {
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds());
         std::string no_save_area;
-        const std::filesystem::path save_area = pref_path(&no_save_area);
-        if (save_area.empty())
+        // A watched run has a save area of its own: the player's is not even looked for.
+        const std::filesystem::path save_area = watch ? std::filesystem::path() : pref_path(&no_save_area);
+        if (save_area.empty() && !watch)
             std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
-        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
+        const std::unique_ptr<SdlServices> own_services =
+            watch ? watch->services(settings.game_id) : std::make_unique<SdlServices>(settings.game_id, save_area, replaying);
+        SdlServices& services = *own_services;
         services.dialog().set_panel(Sprite::spr_misc);  // the score card, in the game's style
-        const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
+        const std::uint64_t seed = replaying ? script.seed.value_or(1) : seed_from_clock();
         // A replay is not a run of this player's: nothing of it is posted.
         std::unique_ptr<ScoreLink> scores;
-        if (!settings.score_server.empty() && opt.replay.empty())
+        if (!settings.score_server.empty() && !replaying)
             scores = std::make_unique<ScoreLink>(settings, seed, services);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         services.on_leaderboard_show = [&] {
@@ -293,7 +314,8 @@ int main(int argc, char** argv) {
             if (scores) scores->show_board(services);
         };
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
-                        opt.replay.empty() ? nullptr : &script);
+                        replaying ? &script : nullptr);
+        if (watch) watch->report(session, *game, services, std::cout);
         if (scores) {
             session.set_recorder(&scores->poster.recorder());
             session.on_frame = [&] { scores->client.poll(); };
@@ -302,6 +324,7 @@ int main(int argc, char** argv) {
             };
         }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.fullscreen = &fullscreen;
         loop.unattended = [&] { return unattended_run(*game); };
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {

@@ -20,6 +20,7 @@
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
 #include "app/leaderboards.hpp"
+#include "app/web_watch.hpp"
 #include "game/game.hpp"
 #include "game/kinds.hpp"
 #include "game/persistent.hpp"
@@ -287,6 +288,9 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
 }  // extern "C"
 
 int main() {
+    // The watch page starts its game itself, once the run has come; the player's save area
+    // is never opened there.
+    if (plk::web_watch_page()) return 0;
     // The game starts when the save area is in (see plk_web_start).
     plk_mount_save_area(plk::WebServices::save_mount);
     return 0;

@@ -20,7 +20,7 @@ if(EMSCRIPTEN)
   set_source_files_properties(${PLK_WEB_FAST_SRC} TARGET_DIRECTORY plinkora_assets
     PROPERTIES COMPILE_OPTIONS "-sINLINING_LIMIT=0")
 
-  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp)
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_watch.cpp)
   target_link_libraries(plinkora-web PRIVATE plinkora_launch plinkora_web)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
@@ -43,9 +43,11 @@ if(EMSCRIPTEN)
 
   # The page, the manifest and the worker that lists this version's files by hash.
   add_custom_command(OUTPUT ${PLK_SITE}/sw.js ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
+      ${PLK_SITE}/watch.html ${PLK_SITE}/watch.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
     DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+      ${CMAKE_SOURCE_DIR}/web/watch.html ${CMAKE_SOURCE_DIR}/web/watch.js
     COMMENT "Assembling the web site")
   add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
 
