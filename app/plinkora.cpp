@@ -28,6 +28,7 @@
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fullscreen.hpp"
 #include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/http_post.hpp"
 #include "runtime/sdl/notice.hpp"
@@ -108,13 +109,12 @@ void name_the_window() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
 }
 
-SDL_Window* open_window(bool fullscreen) {
+SDL_Window* open_window() {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int h = std::max(400, usable.h * 85 / 100);
     const int w = h * 480 / 800;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 }
 
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     // Names in any script: what the game's face lacks comes from the system's faces.
     art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
 
-    SDL_Window* window = open_window(opt.fullscreen);
+    SDL_Window* window = open_window();
     if (!window) {
         const std::string why = SDL_GetError();
         SDL_Quit();
@@ -280,6 +280,9 @@ int main(int argc, char** argv) {
         return failed("cannot draw in the window (" + why + ")");
     }
     finish_window(window);
+    // Made fullscreen once it is whole, as F11 makes it (runtime/sdl/fullscreen.hpp).
+    Fullscreen fullscreen(window);
+    if (opt.fullscreen) fullscreen.set(true);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -321,6 +324,7 @@ int main(int argc, char** argv) {
             };
         }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.fullscreen = &fullscreen;
         loop.unattended = [&] { return unattended_run(*game); };
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {

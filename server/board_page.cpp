@@ -67,6 +67,14 @@ function cell(cls, text) {
   return span;
 }
 
+// A name is isolated from the text around it, so a right-to-left name stays in its place.
+function name_of(text) {
+  const bdi = document.createElement("bdi");
+  bdi.dir = "auto";
+  bdi.textContent = text;
+  return bdi;
+}
+
 async function load() {
   for (const b of document.querySelectorAll("nav button")) b.setAttribute("aria-pressed", String(b.dataset.mode === mode));
   const board = document.getElementById("board"), state = document.getElementById("state"), you = document.getElementById("you");
@@ -80,7 +88,9 @@ async function load() {
       if (player && e.name === player) li.className = "me";
       const rank = cell("rank", String(e.rank));
       rank.style.setProperty("--c", colours[(e.rank - 1) % colours.length]);
-      li.append(rank, cell("name", e.name), cell("score", String(e.score)));
+      const name = cell("name", "");
+      name.append(name_of(e.name));
+      li.append(rank, name, cell("score", String(e.score)));
       const watch = watchLink(e.run);
       if (watch) li.append(watch);
       board.append(li);
@@ -90,7 +100,7 @@ async function load() {
       const r = await fetch("/api/rank?mode=" + encodeURIComponent(mode) + "&name=" + encodeURIComponent(player));
       if (r.ok) {
         const me = await r.json();
-        you.textContent = "YOU: #" + me.rank + "  " + me.name + "  " + me.score;
+        you.replaceChildren("YOU: #" + me.rank + "  ", name_of(me.name), "  " + me.score);
       }
     }
   } catch (e) {

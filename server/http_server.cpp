@@ -195,7 +195,10 @@ struct HttpServer::Loop {
         int fd = -1;
         std::string peer;
         bool from_proxy = false;
-        enum class Phase { idle, reading, working, writing } phase = Phase::idle;
+        // closing: the answer to a refused request is out; what the client still sends is
+        // read and thrown away for a moment, so that closing does not reset the connection
+        // before the client has read why.
+        enum class Phase { idle, reading, working, writing, closing } phase = Phase::idle;
         RequestReader reader;
         std::string in;
         bool continue_sent = false;
@@ -203,6 +206,8 @@ struct HttpServer::Loop {
         std::string out;
         std::size_t written = 0;
         bool close_after = false;
+        int served = 0;
+        bool linger = false;  // the request was refused before the client finished sending it
         HttpRequest logged;  // what the log line tells of the request (no body)
         HttpResponse answer;
         Conn(std::size_t header, std::size_t body) : reader(header, body) {}
@@ -224,6 +229,7 @@ struct HttpServer::Loop {
     std::unordered_map<std::string, int> per_client;
     std::uint64_t next_id = 1;
     bool stopping = false;
+    bool listen_resting = false;
 
     std::mutex mutex;
     std::condition_variable work;
@@ -284,7 +290,7 @@ struct HttpServer::Loop {
     void drop_idle() {
         std::vector<Conn*> idle;
         for (auto& [fd, c] : conns)
-            if (c->phase == Conn::Phase::idle && c->in.empty()) idle.push_back(c.get());
+            if (c->phase == Conn::Phase::idle && c->served > 0 && c->in.empty()) idle.push_back(c.get());
         for (Conn* c : idle) drop(*c);
     }
 
@@ -305,7 +311,15 @@ struct HttpServer::Loop {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
             const int fd = accept4(server.listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) return;
+            if (fd < 0) {
+                // Out of descriptors: the waiting connection would wake the loop again at once,
+                // so the listening socket rests until the next sweep.
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
+                    listen_resting = true;
+                }
+                return;
+            }
             const std::string peer = address_of(addr);
             const bool from_proxy = server.trusted(peer);
             if (conns.size() >= static_cast<std::size_t>(limits.max_connections)) drop_idle();
@@ -362,10 +376,20 @@ struct HttpServer::Loop {
             }
         }
         if (server.done_) server.done_(c.logged, c.answer, now - c.started);
+        ++c.served;
+        if (c.close_after && c.linger) {
+            shutdown(c.fd, SHUT_WR);
+            c.phase = Conn::Phase::closing;
+            c.deadline = now + std::chrono::seconds(2);
+            c.in.clear();
+            watch(c, EPOLLIN | EPOLLRDHUP);
+            return;
+        }
         if (c.close_after) return drop(c);
         c.phase = Conn::Phase::idle;
         c.reader.reset();
         c.continue_sent = false;
+        c.linger = false;
         c.out.clear();
         c.deadline = now + limits.idle_timeout;
         watch(c, EPOLLIN | EPOLLRDHUP);
@@ -386,6 +410,7 @@ struct HttpServer::Loop {
             c.logged.body.clear();
             c.logged.peer = c.logged.client = c.peer;
             if (c.logged.method.empty()) c.logged.method = c.logged.path = "-";
+            c.linger = true;
             return respond(c, error_response(c.reader.error_status(), c.reader.error_code()), true, now);
         }
         if (state == RequestReader::State::reading) {
@@ -432,12 +457,24 @@ struct HttpServer::Loop {
         }
     }
 
+    void discard(Conn& c) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const auto n = recv(c.fd, buffer, sizeof buffer, 0);
+            if (n > 0) continue;
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            return drop(c);
+        }
+    }
+
     void on_event(int fd, std::uint32_t events, Clock::time_point now) {
         const auto it = conns.find(fd);
         if (it == conns.end()) return;
         Conn& c = *it->second;
         if (events & EPOLLERR) return drop(c);
         switch (c.phase) {
+            case Conn::Phase::closing: return discard(c);
             case Conn::Phase::idle:
             case Conn::Phase::reading: return read_in(c, now);
             case Conn::Phase::writing:
@@ -484,13 +521,14 @@ struct HttpServer::Loop {
 
     void begin_stop() {
         stopping = true;
-        epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
+        if (!listen_resting) epoll_ctl(epoll_fd, EPOLL_CTL_DEL, server.listen_fd_, nullptr);
         close(server.listen_fd_);
         server.listen_fd_ = -1;
         // Requests under way are finished and answered; connections with none are closed.
         std::vector<Conn*> idle;
         for (auto& [fd, c] : conns)
-            if (c->phase == Conn::Phase::idle || (c->phase == Conn::Phase::reading && c->reader.empty()))
+            if (c->phase == Conn::Phase::idle || c->phase == Conn::Phase::closing ||
+                (c->phase == Conn::Phase::reading && c->reader.empty()))
                 idle.push_back(c.get());
         for (Conn* c : idle) drop(*c);
     }
@@ -528,6 +566,13 @@ struct HttpServer::Loop {
             if (now - last_sweep >= std::chrono::milliseconds(100)) {
                 last_sweep = now;
                 expire(now);
+                if (listen_resting && !stopping) {
+                    listen_resting = false;
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.fd = server.listen_fd_;
+                    epoll_ctl(epoll_fd, EPOLL_CTL_ADD, server.listen_fd_, &ev);
+                }
                 if (busy()) drop_idle();
             }
         }

@@ -2,6 +2,9 @@
 // game's own code. SQLite by default; PostgreSQL when --db postgres is given, connecting with
 // the libpq connection string in PLINKORA_PG_CONNINFO (which may hold a password, so it never
 // comes from the command line and is never printed).
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -156,6 +159,15 @@ int main(int argc, char** argv) {
     }
     if (!store) return bad(error);
 
+    // Every connection is a descriptor: take all the system allows, and keep the cap under it.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+        const auto room = static_cast<long long>(files.rlim_cur) - 64 - config.threads;
+        if (room < config.max_connections) config.max_connections = static_cast<int>(std::max(16LL, room));
+    }
     const int swept = sweep_scratch_dirs();
     Verifier verifier(plk::load_settings(), limits);
     config.font_path = PLINKORA_FONT_PATH;

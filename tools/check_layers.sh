@@ -72,26 +72,41 @@ allowed() {  # allowed FROM_LAYER TO_LAYER
   esac
 }
 
-# Every dependency file as lines "<depfile> <path>": the first path of a file is what was
-# compiled, the rest what it opened.
-pairs=$(find "${trees[@]}" -name '*.d' -path '*/CMakeFiles/*' -print0 |
-  xargs -0 -r awk '
-    FNR == 1 { n = 0 }
-    {
-      line = $0
-      sub(/\\$/, "", line)
-      if (FNR == 1) sub(/^[^:]*:/, "", line)
-      gsub(/\\ /, "\001", line)  # an escaped space belongs to its path
-      k = split(line, parts, " ")
-      for (i = 1; i <= k; i++) {
-        if (parts[i] == "") continue
-        p = parts[i]
-        gsub("\001", " ", p)
-        # The system headers matter only where they are SDL'"'"'s.
-        if (n++ > 0 && p ~ /^\/usr\// && p !~ /SDL/) continue
-        print FILENAME "\t" p
-      }
-    }')
+# Every compiled file's dependencies as lines "<object>\t<path>": the first path of an object
+# is what was compiled, the rest what it opened. The system headers matter only where they are
+# SDL's. Make leaves the compiler's dependency files beside the objects; Ninja takes them into
+# its own log, which `ninja -t deps` prints.
+deps_of_tree() {
+  if [ -f "$1/build.ninja" ]; then
+    ninja -C "$1" -t deps | awk -v tree="$1" '
+      /^[^ \t].*: #deps/ { object = tree "/" $1; n = 0; next }
+      /^[ \t]+[^ \t]/ {
+        p = $0
+        sub(/^[ \t]+/, "", p)
+        if (n++ > 0 && p ~ /^\/usr\// && p !~ /SDL/) next
+        print object "\t" p
+      }'
+    return
+  fi
+  find "$1" -name '*.d' -path '*/CMakeFiles/*' -print0 |
+    xargs -0 -r awk '
+      FNR == 1 { n = 0 }
+      {
+        line = $0
+        sub(/\\$/, "", line)
+        if (FNR == 1) sub(/^[^:]*:/, "", line)
+        gsub(/\\ /, "\001", line)  # an escaped space belongs to its path
+        k = split(line, parts, " ")
+        for (i = 1; i <= k; i++) {
+          if (parts[i] == "") continue
+          p = parts[i]
+          gsub("\001", " ", p)
+          if (n++ > 0 && p ~ /^\/usr\// && p !~ /SDL/) continue
+          print FILENAME "\t" p
+        }
+      }'
+}
+pairs=$(for tree in "${trees[@]}"; do deps_of_tree "$tree"; done)
 
 # The real file behind each path (the staged headers are links into the source tree).
 declare -A real

@@ -30,7 +30,7 @@ private:
 
 DesktopLoop::DesktopLoop(SDL_Window* window, SDL_Renderer* renderer, SdlCanvas& canvas, SdlAudio& audio,
                          SdlServices& services, Session& session)
-    : window_(window), renderer_(renderer), canvas_(canvas), audio_(audio), services_(services),
+    : own_fullscreen_(window), window_(window), renderer_(renderer), canvas_(canvas), audio_(audio), services_(services),
       session_(session) {
     update_geometry();
 }
@@ -51,8 +51,7 @@ bool DesktopLoop::window_event(const SDL_Event& ev) {
         (ev.key.keysym.sym == SDLK_F11 ||
          ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
           (ev.key.keysym.mod & KMOD_ALT)))) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        (fullscreen ? *fullscreen : own_fullscreen_).toggle();
         return true;
     }
     if (ev.type == SDL_WINDOWEVENT &&

@@ -12,6 +12,7 @@
 
 #include "runtime/input.hpp"
 #include "runtime/platform/frame_hold.hpp"
+#include "runtime/sdl/fullscreen.hpp"
 #include "runtime/sdl/event_translator.hpp"
 
 namespace plk {
@@ -50,6 +51,8 @@ public:
     // The game's answer whether a run would go on by itself with nothing to pause it: while the
     // window has no focus or is minimised, such a run's frames are held (not while replaying).
     std::function<bool()> unattended;
+    // What F11 and Alt+Enter toggle, when the window's owner keeps it; the loop's own otherwise.
+    Fullscreen* fullscreen = nullptr;
 
 private:
     // What the window answers itself: closing, the fullscreen toggle, a new size, lost render
@@ -57,6 +60,7 @@ private:
     bool window_event(const SDL_Event&);
     void update_geometry();
 
+    Fullscreen own_fullscreen_;
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SdlCanvas& canvas_;

@@ -115,6 +115,20 @@ TEST_P(ServiceTest, StoresAVerifiedDesktopRunAndShowsItOnTheBoard) {
     EXPECT_NE(page->body.find("/api/top"), std::string::npos);
 }
 
+TEST_P(ServiceTest, KeepsOneEntryForSubmissionsThatPlayTheSame) {
+    const RunPost& run = desktop_run();
+    ASSERT_EQ(post(run_post_json(run))->status, 201);
+    for (const testing::SamePlay& same : testing::same_play_edits()) {
+        RunPost edited = run;
+        same.edit(edited);
+        const auto res = post(run_post_json(edited));
+        ASSERT_TRUE(res) << same.what;
+        EXPECT_EQ(res->status, 200) << same.what << ": " << res->body;
+    }
+    EXPECT_EQ(store_->count(), 1);
+    EXPECT_EQ(top()["entries"].size(), 1u);
+}
+
 TEST_P(ServiceTest, RefusesForgedTruncatedAndOversizedSubmissionsAndStoresNone) {
     RunPost forged = desktop_run();
     forged.score += 25;

@@ -64,6 +64,8 @@ bool postgres_exec(const std::string& conninfo, const std::string& sql) {
     return ok;
 }
 
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
 const Backend backends[] = {
     {"sqlite", sqlite_target,
      [](const std::string& t, std::span<const SchemaStep> steps, std::string& why) {

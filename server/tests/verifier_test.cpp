@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <bit>
 #include <functional>
 
@@ -49,6 +55,39 @@ TEST(Verifier, GivesRunsThatPlayTheSameOneIdentity) {
     phone.os = "android";
     const Verified on_phone = verifier().verify(phone);
     if (on_phone.verdict == Verdict::accepted) EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
+}
+
+// Killed servers leave their replay folders behind; the next start sweeps those, and only those.
+TEST(Verifier, SweepsTheReplayFoldersOfServersThatAreGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto tmp = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(getpid());
+    const auto made = [&](const std::string& name, bool old) {
+        const auto dir = tmp / name;
+        std::filesystem::create_directories(dir / "inner");
+        std::ofstream(dir / "inner" / "Plinkora.ini") << "x";
+        if (old) std::filesystem::last_write_time(dir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        return dir;
+    };
+    const auto dead = made("plinkora-verify-" + std::to_string(gone) + "-t" + tag, false);
+    const auto alive = made("plinkora-verify-" + std::to_string(getpid()) + "-t" + tag, false);
+    const auto old_style = made("plinkora-verify-t" + tag, true);
+    const auto recent_old_style = made("plinkora-verify-u" + tag, false);
+    const auto other = made("plinkora-other-" + std::to_string(gone) + "-t" + tag, true);
+    EXPECT_GE(sweep_scratch_dirs(), 2);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_FALSE(std::filesystem::exists(old_style));
+    EXPECT_TRUE(std::filesystem::exists(alive)) << "a running server's folder";
+    EXPECT_TRUE(std::filesystem::exists(recent_old_style)) << "possibly still in use";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "not ours";
+    for (const auto& d : {alive, recent_old_style, other}) std::filesystem::remove_all(d);
+    // A replay leaves nothing behind either.
+    EXPECT_EQ(verifier().verify(desktop_run()).verdict, Verdict::accepted);
+    for (const auto& e : std::filesystem::directory_iterator(tmp))
+        EXPECT_FALSE(e.path().filename().string().starts_with("plinkora-verify-" + std::to_string(getpid())))
+            << e.path();
 }
 
 TEST(Verifier, RefusesForgedAndEditedRuns) {

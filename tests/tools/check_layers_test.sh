@@ -48,29 +48,37 @@ expect() {
   fi
 }
 
-if ! out=$(PLK_LAYERS_BUILD="$tree/build" "$src/tools/check_layers.sh" "$tree" 2>&1); then
-  echo "FAIL the clean tree: $out"
-  exit 1
-fi
-echo "ok   the clean tree passes"
+# Make keeps the compiler's dependency files and Ninja takes them into its log: both are read.
+generators=("Unix Makefiles")
+command -v ninja >/dev/null && generators+=(Ninja)
+for generator in "${generators[@]}"; do
+  export CMAKE_GENERATOR=$generator
+  rm -rf "$tree/build"
+  echo "-- $generator"
+  if ! out=$(PLK_LAYERS_BUILD="$tree/build" "$src/tools/check_layers.sh" "$tree" 2>&1); then
+    echo "FAIL the clean tree: $out"
+    exit 1
+  fi
+  echo "ok   the clean tree passes"
 
-expect angle_brackets gameplay/run.cpp '#include <screens/title.hpp>' build
-expect dot_dot_in_the_name gameplay/run.cpp '#include "gameplay/../screens/title.hpp"' build
-expect space_after_hash gameplay/run.cpp '# include "screens/title.hpp"' build
-expect through_a_macro gameplay/run.cpp '#define PLANTED "screens/title.hpp"
-#include PLANTED' build
-expect relative_to_the_file gameplay/run.cpp '#include "../screens/title.hpp"' check
-expect climbing_out_of_the_stage gameplay/run.cpp '#include "../../../screens/title.hpp"' check
-expect call_through_a_declaration gameplay/run.cpp 'int title();
-int planted() { return title(); }' build
-expect a_header_reaching_up game/state.hpp '#include "gameplay/run.hpp"' build
-expect the_engine_reaching_up runtime/ticks.cpp '#include "game/state.hpp"' build
-if [ -f /usr/include/SDL2/SDL.h ]; then
-  expect sdl_in_a_subsystem gameplay/run.cpp '#include <SDL2/SDL.h>' check
-fi
+  expect angle_brackets gameplay/run.cpp '#include <screens/title.hpp>' build
+  expect dot_dot_in_the_name gameplay/run.cpp '#include "gameplay/../screens/title.hpp"' build
+  expect space_after_hash gameplay/run.cpp '# include "screens/title.hpp"' build
+  expect through_a_macro gameplay/run.cpp '#define PLANTED "screens/title.hpp"
+  #include PLANTED' build
+  expect relative_to_the_file gameplay/run.cpp '#include "../screens/title.hpp"' check
+  expect climbing_out_of_the_stage gameplay/run.cpp '#include "../../../screens/title.hpp"' check
+  expect call_through_a_declaration gameplay/run.cpp 'int title();
+  int planted() { return title(); }' build
+  expect a_header_reaching_up game/state.hpp '#include "gameplay/run.hpp"' build
+  expect the_engine_reaching_up runtime/ticks.cpp '#include "game/state.hpp"' build
+  if [ -f /usr/include/SDL2/SDL.h ]; then
+    expect sdl_in_a_subsystem gameplay/run.cpp '#include <SDL2/SDL.h>' check
+  fi
 
-if ! out=$(PLK_LAYERS_BUILD="$tree/build" "$src/tools/check_layers.sh" "$tree" 2>&1); then
-  echo "FAIL the restored tree: $out"
-  failures=$((failures + 1))
-fi
+  if ! out=$(PLK_LAYERS_BUILD="$tree/build" "$src/tools/check_layers.sh" "$tree" 2>&1); then
+    echo "FAIL the restored tree: $out"
+    failures=$((failures + 1))
+  fi
+done
 [ "$failures" -eq 0 ]
