@@ -54,7 +54,9 @@ TEST(Verifier, GivesRunsThatPlayTheSameOneIdentity) {
     RunPost phone = desktop_run();
     phone.os = "android";
     const Verified on_phone = verifier().verify(phone);
-    if (on_phone.verdict == Verdict::accepted) EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
+    if (on_phone.verdict == Verdict::accepted) {
+        EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
+    }
 }
 
 // Killed servers leave their replay folders behind; the next start sweeps those, and only those.
