@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/platform/voice_rule.hpp"
+
 namespace plk {
 namespace {
 
@@ -95,11 +97,11 @@ Mix_Chunk* SdlAudio::variant(Sound s, double pitch) {
 }
 
 int SdlAudio::free_channel(int priority) {
-    std::array<mixing::ChannelUse, channels> use{};
+    std::array<VoiceUse, channels> use{};
     for (int ch = 0; ch < channels; ++ch)
         use[static_cast<std::size_t>(ch)] = {Mix_Playing(ch) != 0, voices_[static_cast<std::size_t>(ch)].priority};
-    const int ch = mixing::choose_channel(use, priority);
-    if (ch >= 0 && use[static_cast<std::size_t>(ch)].playing) Mix_HaltChannel(ch);
+    const int ch = choose_voice(use, priority);
+    if (ch >= 0 && use[static_cast<std::size_t>(ch)].sounding) Mix_HaltChannel(ch);
     return ch;
 }
 
