@@ -21,7 +21,7 @@ void stream_music(int, void* stream, int bytes, void* music) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
+SdlAudio::SdlAudio(const SoundSource& sounds, bool make_now) : sounds_(sounds) {
     slots_.resize(static_cast<std::size_t>(sounds.count()));
     for (auto& s : slots_) s = std::make_unique<Slot>();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -30,6 +30,12 @@ SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
     open_ = true;
     Mix_AllocateChannels(channels);
     Mix_SetPostMix(post_mix, this);
+    if (make_now) start_making();
+}
+
+void SdlAudio::start_making() {
+    if (!open_ || making_started_) return;
+    making_started_ = true;
     worker_ = std::thread([this] {
         for (Sound s : sounds_.making_order()) {
             if (quit_.load(std::memory_order_relaxed)) return;
@@ -60,6 +66,7 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::wait_until_ready() {
+    start_making();
     if (worker_.joinable()) worker_.join();
 }
 
