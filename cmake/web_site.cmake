@@ -19,9 +19,17 @@ string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\" onerror=\"PLK_LO
 string(REPLACE "{{{ WASM_BYTES }}}" "${wasm_bytes}" page "${page}")
 file(WRITE ${SITE}/index.html "${page}")
 file(COPY_FILE ${SRC}/web/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
+# The watch page plays fetched runs with the same code.
+file(READ ${SRC}/web/watch.html page)
+plk_strip_comments(page)
+string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\"></script>" page "${page}")
+file(WRITE ${SITE}/watch.html "${page}")
+file(READ ${SRC}/web/watch.js script)
+plk_strip_comments(script)
+file(WRITE ${SITE}/watch.js "${script}")
 
 # What the page needs to run; the icons are the launcher's, fetched by the browser itself.
-set(files index.html index.js index.wasm manifest.webmanifest)
+set(files index.html index.js index.wasm manifest.webmanifest watch.html watch.js)
 set(entries "")
 set(all "")
 foreach(f ${files})
