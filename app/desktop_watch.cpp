@@ -1,12 +1,11 @@
 #include "app/desktop_watch.hpp"
 
-#include <httplib.h>
-
 #include <fstream>
 #include <ostream>
 #include <system_error>
 
 #include "game/game.hpp"
+#include "runtime/sdl/http_api.hpp"
 #include "runtime/sdl/session.hpp"
 #include "runtime/temp_dir.hpp"
 
@@ -52,31 +51,42 @@ std::unique_ptr<DesktopWatch> DesktopWatch::fetch(const std::string& where, std:
         error = "--watch needs a score server's address and a run's id, as http://host:port/ID";
         return nullptr;
     }
-    httplib::Client client(server);
-    client.set_connection_timeout(5, 0);
-    client.set_read_timeout(30, 0);
-    std::size_t got = 0;
-    std::string body;
-    const auto res = client.Get(prefix + "/api/runs/" + id, [&](const char* data, std::size_t n) {
-        got += n;
-        if (got > watch_max_answer_bytes) return false;
-        body.append(data, n);
-        return true;
-    });
-    if (!res) {
-        error = "cannot fetch the run from " + server + " (" + httplib::to_string(res.error()) + ")";
+    std::string why;
+    const HttpApi* http = http_api(why);
+    if (!http) {
+        error = "cannot fetch the run from " + server + " (" + why + ")";
         return nullptr;
     }
-    if (res->status == 404) {
+    struct Answer {
+        std::size_t got = 0;
+        std::string body;
+    } answer;
+    const auto sink = [](void* user, const char* data, std::size_t n) {
+        auto& a = *static_cast<Answer*>(user);
+        a.got += n;
+        if (a.got > watch_max_answer_bytes) return false;
+        a.body.append(data, n);
+        return true;
+    };
+    std::unique_ptr<void, void (*)(void*)> client(http->open(server.c_str(), 5, 30, 30), http->close);
+    char failure[256] = "";
+    const int status = http->get(client.get(), (prefix + "/api/runs/" + id).c_str(), sink, &answer, failure,
+                                 sizeof failure);
+    const std::string& body = answer.body;
+    if (!status) {
+        error = "cannot fetch the run from " + server + " (" + failure + ")";
+        return nullptr;
+    }
+    if (status == 404) {
         error = server + " keeps no run " + id;
         return nullptr;
     }
-    if (res->status != 200) {
-        error = server + " answered " + std::to_string(res->status) + " for run " + id;
+    if (status != 200) {
+        error = server + " answered " + std::to_string(status) + " for run " + id;
         return nullptr;
     }
     std::unique_ptr<DesktopWatch> w(new DesktopWatch);
-    std::string why;
+    why.clear();
     if (!parse_watched_run(body, w->run_, why) || w->run_.id != id) {
         error = "the run from " + server + " does not read: " + (why.empty() ? "another run's id" : why);
         return nullptr;

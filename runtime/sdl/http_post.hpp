@@ -1,7 +1,7 @@
 #pragma once
 // One way to post a JSON body to a server, made once per server and used from one thread: on
 // Windows through the system's own HTTP stack (its certificates and proxy settings), elsewhere
-// through cpp-httplib (with OpenSSL where Debian built it so).
+// through the HTTP client module (runtime/sdl/http_api.hpp).
 #include <memory>
 #include <string>
 

@@ -1,34 +1,39 @@
 #ifndef _WIN32
-#include <httplib.h>
+#include <stdexcept>
 
+#include "runtime/sdl/http_api.hpp"
 #include "runtime/sdl/http_post.hpp"
 
 namespace plk {
 
 struct HttpPost::Impl {
-    explicit Impl(const std::string& server) : client(server) {
-        client.set_connection_timeout(3, 0);
-        client.set_read_timeout(10, 0);
-        client.set_write_timeout(10, 0);
-        client.set_tcp_nodelay(true);
+    explicit Impl(const std::string& server) {
+        std::string why;
+        api = http_api(why);
+        if (!api) throw std::runtime_error(why);
+        client = api->open(server.c_str(), 3, 10, 10);
+        if (!client) throw std::runtime_error("no HTTP client for " + server);
     }
-    httplib::Client client;
+    ~Impl() { api->close(client); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    const HttpApi* api = nullptr;
+    void* client = nullptr;
 };
 
 HttpPost::HttpPost(const std::string& server) : impl_(std::make_unique<Impl>(server)) {}
 HttpPost::~HttpPost() = default;
 
 int HttpPost::post(const std::string& path, const std::string& body) {
-    const auto res = impl_->client.Post(path, body, "application/json");
-    return res ? res->status : 0;
+    const int status = impl_->api->post(impl_->client, path.c_str(), body.data(), body.size(), "application/json");
+    if (status < 0) throw std::runtime_error("the HTTP library failed");
+    return status;
 }
 
 bool HttpPost::has_tls() {
-#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
-    return true;
-#else
-    return false;
-#endif
+    std::string why;
+    const HttpApi* api = http_api(why);
+    return api && api->tls;
 }
 
 }  // namespace plk

@@ -138,6 +138,31 @@ TEST_F(ScoreServerGame, ASignalAtAnyMomentEndsTheGameAndLeavesTheFileWhole) {
     }
 }
 
+// The HTTP client's TLS libraries are some 3.5 MB of resident memory: a session that names no
+// score server never maps them, and one that names a server finds the client module beside it.
+TEST_F(ScoreServerGame, TheHttpClientIsLoadedOnlyWhenAServerIsNamed) {
+    const auto maps_of = [&](const std::vector<std::string>& args, const char* awaited) {
+        const pid_t game = start_game(home, args, err);
+        std::string maps;
+        for (int i = 0; i < 1000; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::error_code ec;
+            if (fs::read_symlink("/proc/" + std::to_string(game) + "/exe", ec) != fs::canonical(game_binary)) continue;
+            maps = slurp("/proc/" + std::to_string(game) + "/maps");
+            if (i > 50 && (!awaited || maps.find(awaited) != std::string::npos)) break;
+        }
+        ::kill(game, SIGKILL);
+        wait_for(game, std::chrono::seconds(15));
+        return maps;
+    };
+    const std::string bare = maps_of({"--frames", "100000000"}, nullptr);
+    ASSERT_NE(bare.find("libSDL2"), std::string::npos) << bare;
+    for (const char* library : {"libplinkora_http", "libssl", "libcrypto", "libcpp-httplib"})
+        EXPECT_EQ(bare.find(library), std::string::npos) << library << " is mapped with no server named";
+    const std::string posting = maps_of({"--score-server", "http://127.0.0.1:9", "--frames", "100000000"}, "libplinkora_http");
+    EXPECT_NE(posting.find("libplinkora_http"), std::string::npos) << slurp(err);
+}
+
 // Whatever the HTTP layer throws on the worker's thread (here its refusal of an address that
 // the game's own start would have refused) is a post without an answer, not the game's end.
 TEST(ScoreClientThread, AnExceptionOfTheHttpLayerIsAPostWithoutAnAnswer) {
