@@ -42,11 +42,15 @@ if(EMSCRIPTEN)
     DEPENDS make_icons
     COMMENT "Rendering the web app's icons")
 
-  # The page, the manifest and the worker that lists this version's files by hash.
+  # The page, the manifest and the worker that lists this version's files by hash; then each
+  # of them compressed (gzip and brotli) beside it, for a server to send as they are.
   add_custom_command(OUTPUT ${PLK_SITE}/sw.js ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
     COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+    COMMAND ${PLK_NODE} ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_SITE}
+      index.html index.js index.wasm manifest.webmanifest sw.js
     DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+      ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_WEB_ICONS}
     COMMENT "Assembling the web site")
   add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
 
@@ -107,6 +111,15 @@ if(PLINKORA_TESTS)
     else()
       gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
     endif()
+  endif()
+endif()
+
+if(PLINKORA_TESTS)
+  # The site's server: which encoding each browser gets, and which files it never serves.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME web_serve COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py)
+    set_tests_properties(web_serve PROPERTIES LABELS web)
   endif()
 endif()
 
