@@ -19,6 +19,7 @@
 #include "assets/art/art.hpp"
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
+#include "app/web_saves.hpp"
 #include "game/game.hpp"
 #include "game/kinds.hpp"
 #include "game/persistent.hpp"
@@ -41,8 +42,10 @@ EM_JS(void, plk_mount_save_area, (const char* dir),
 namespace plk {
 namespace {
 
-// After a stall (a tab coming back, a slow device) at most this many frames run at once.
-constexpr int max_catch_up = 4;
+// Every frame that is due runs, so the game keeps real time on a slow device; past this many
+// in one animation frame (a stall, a tab coming back) the rest is dropped rather than raced
+// through. Six keep the speed down to ten pictures a second.
+constexpr int max_catch_up = 6;
 // Milliseconds of an animation frame (16.7 at 60 a second) after which nothing more is made
 // ahead of need.
 constexpr double ahead_budget_ms = 10;
@@ -103,8 +106,11 @@ struct WebGame {
             // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
             if (scores->queue.pending().size() != waiting) services.saved();
         }
-        // The launch's first frame draws nothing; the splash's is the first picture.
-        if (++frames_run == 2) plk_page_ready();
+        // The launch's first frame reads the saved table (and draws nothing); the splash's is
+        // the first picture.
+        ++frames_run;
+        if (frames_run == 1) web_saves_attach(game.get());
+        if (frames_run == 2) plk_page_ready();
         const bool run = keeps_screen_awake(*game);
         if (run != awake) plk_page_set_awake(run);
         awake = run;
@@ -152,7 +158,12 @@ struct WebGame {
         const double elapsed_ms = std::max(0.0, now - last_ms);
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
-        for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+        // Only the last of them is drawn: the page shows one picture per animation frame.
+        for (int i = 0; i < due; ++i) {
+            canvas.discard_frames(i + 1 < due);
+            frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+        }
+        canvas.discard_frames(false);
         make_ahead(start);
     }
 };

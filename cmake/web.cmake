@@ -21,14 +21,14 @@ if(EMSCRIPTEN)
     PROPERTIES COMPILE_OPTIONS "-sINLINING_LIMIT=0")
 
   file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
-  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${PLK_WEB_SRC})
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_saves.cpp ${PLK_WEB_SRC})
   target_link_libraries(plinkora-web PRIVATE plinkora_launch)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
   set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
   set_target_properties(plinkora-web PROPERTIES
     OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PLK_SITE})
-  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js)
+  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js ${CMAKE_SOURCE_DIR}/web/saves.js)
 
   # The launcher's icons, drawn by the game's own art code run under node.
   find_program(PLK_NODE NAMES node nodejs REQUIRED)
@@ -72,15 +72,16 @@ if(EMSCRIPTEN)
     # little once it runs.
     -Oz
     -sMALLOC=emmalloc
-    --pre-js=${PLK_WEB_GLUE}
+    --pre-js=${CMAKE_SOURCE_DIR}/web/plinkora.js
+    --pre-js=${CMAKE_SOURCE_DIR}/web/saves.js
     "SHELL:--embed-file ${PLK_WEB_FACE}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json,_plk_web_back
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json,_plk_web_back,_plk_web_saves_merged,_plk_web_saves_written
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,UTF8ArrayToString
     -sEXIT_RUNTIME=0)
   set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_GLUE})
 

@@ -20,8 +20,9 @@ string(REPLACE "{{{ WASM_BYTES }}}" "${wasm_bytes}" page "${page}")
 file(WRITE ${SITE}/index.html "${page}")
 file(COPY_FILE ${SRC}/web/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
 
-# What the page needs to run; the icons are the launcher's, fetched by the browser itself.
-set(files index.html index.js index.wasm manifest.webmanifest)
+# What the page needs to run, and the icons, which an installed app shows offline too.
+set(files index.html index.js index.wasm manifest.webmanifest
+  icons/192.png icons/512.png icons/maskable-192.png icons/maskable-512.png)
 set(entries "")
 set(all "")
 foreach(f ${files})

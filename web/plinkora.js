@@ -536,31 +536,11 @@ PLK.services = {
     this.pendingUrl = url;
   },
 
-  // Writes the save area to IndexedDB; a save made while one is being written follows it.
-  syncOut: function () {
-    var self = this;
-    if (this.syncing) {
-      this.again = true;
-      return;
-    }
-    this.syncing = true;
-    FS.syncfs(false, function () {
-      self.syncing = false;
-      PLK.services.synced++;
-      if (self.again) {
-        self.again = false;
-        self.syncOut();
-      }
-    });
-  },
-  synced: 0,
+  // Writes the save area to IndexedDB (PLK.saves, web/saves.js).
+  syncOut: function () { PLK.saves.save(); },
 
   // Mounts the save area and reads it in from IndexedDB; the game starts only after that.
-  mountSaveArea: function (dir, then) {
-    try { FS.mkdir(dir); } catch (e) { /* already there */ }
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function () { then(); });
-  },
+  mountSaveArea: function (dir, then) { PLK.saves.mount(dir, then); },
 };
 
 // Posts of finished runs to the score server the page names (`?score_server=http://host:port`
@@ -592,9 +572,15 @@ PLK.page = {
   phone: false,
   awake: false, lock: null, locking: false,
 
+  // A page inside another site's frame (a game portal) is a guest: the host's page is not
+  // taken full screen and its tab's history is not the game's to add to.
+  guest: (function () {
+    try { return window.self !== window.top; } catch (e) { return true; }  // a cross-origin host
+  })(),
+
   // `phone`: the game follows the phone paths here (see WebServices).
   install: function (phone) {
-    this.phone = phone;
+    this.phone = phone && !this.guest;
     var self = this;
     var first = function () {
       ['touchend', 'click', 'keydown'].forEach(function (t) { window.removeEventListener(t, first, true); });
@@ -693,6 +679,55 @@ PLK.page = {
 
   ready: function () {
     if (window.PLK_LOADING) PLK_LOADING.done();
+    // Long after the start, which it would slow: only a player who stays adds the app.
+    var self = this;
+    setTimeout(function () { self.startupImage(); }, 15000);
+  },
+
+  // iOS shows an installed app's start-up image only when it is the screen's exact size, so it
+  // is drawn here for this screen: the loading screen's sea and the name in its colours.
+  startupImage: function () {
+    var ios = /iPhone|iPad|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    if (!ios || navigator.standalone || document.querySelector('link[rel=apple-touch-startup-image]')) return;
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.round(screen.width * ratio), h = Math.round(screen.height * ratio);
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var g = c.getContext('2d');
+    var sea = g.createLinearGradient(0, 0, 0, h);
+    sea.addColorStop(0, '#78d7fa');
+    sea.addColorStop(0.45, '#2896e1');
+    sea.addColorStop(1, '#10307c');
+    g.fillStyle = sea;
+    g.fillRect(0, 0, w, h);
+    var letters = 'PLINKORA', colours = ['#f05014', '#f0b400', '#1e82e6', '#28aa3c', '#e6326e', '#f5820a', '#7850e6', '#14a0d2'];
+    var em = Math.min(w * 0.15, h * 0.085);
+    g.font = '800 ' + em + 'px ui-rounded, system-ui, sans-serif';
+    g.textBaseline = 'middle';
+    g.lineJoin = 'round';
+    g.lineWidth = em * 0.12;
+    var x = (w - g.measureText(letters).width) / 2;
+    for (var i = 0; i < letters.length; i++) {
+      var y = h * 0.42 + (i % 2 ? 0.05 : -0.05) * em;
+      g.strokeStyle = '#fff';
+      g.strokeText(letters[i], x, y);
+      g.fillStyle = colours[i];
+      g.fillText(letters[i], x, y);
+      x += g.measureText(letters[i]).width;
+    }
+    // Encoded off the main thread.
+    c.toBlob(function (png) {
+      if (!png) return;
+      var read = new FileReader();
+      read.onload = function () {
+        var link = document.createElement('link');
+        link.rel = 'apple-touch-startup-image';
+        link.href = read.result;
+        document.head.appendChild(link);
+      };
+      read.readAsDataURL(png);
+    }, 'image/png');
   },
 };
 
@@ -705,7 +740,7 @@ window.plinkora = {
     var s = JSON.parse(UTF8ToString(p));
     s.audio = PLK.audio.state();
     s.dialogOpen = PLK.dialog.isOpen();
-    s.saves = PLK.services.synced;
+    s.saves = PLK.saves.written;
     return s;
   },
 };

@@ -140,6 +140,7 @@ void WebCanvas::forget_lost_surfaces() {
 }
 
 void WebCanvas::begin_frame() {
+    if (discard_) return;
     if (plk_gfx_take_art_lost()) drop_art();
     forget_lost_surfaces();
     plk_gfx_begin();
@@ -157,7 +158,7 @@ void WebCanvas::end_frame() {
 
 void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double xscale,
                             double yscale, double angle, Color tint, double alpha) {
-    if (sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
+    if (!drawing_ || sprite == no_sprite || xscale == 0 || yscale == 0 || alpha <= 0) return;
     const int id = frame_image(sprite, frame);
     if (id <= 0) return;
     const SpriteInfo& info = art_.sprites().info(sprite);
@@ -169,7 +170,7 @@ void WebCanvas::draw_sprite(Sprite sprite, int frame, double x, double y, double
 }
 
 void WebCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
-    if (alpha <= 0) return;
+    if (!drawing_ || alpha <= 0) return;
     const double d = box_.density;
     plk_gfx_rect(std::min(x1, x2) * d, std::min(y1, y2) * d, std::abs(x2 - x1) * d,
                  std::abs(y2 - y1) * d, c.r, c.g, c.b, std::min(alpha, 1.0));
@@ -177,6 +178,7 @@ void WebCanvas::fill_rect(double x1, double y1, double x2, double y2, Color c, d
 
 void WebCanvas::draw_text(const BitmapFont& font, std::string_view text, double x, double y,
                           HAlign halign, VAlign valign, Color c, double alpha) {
+    if (!drawing_) return;
     if (!font.ready_made) {
         Canvas::draw_text(font, text, x, y, halign, valign, c, alpha);
         return;
@@ -215,7 +217,7 @@ void WebCanvas::surface_copy_frame(SurfaceId id) {
 
 void WebCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
     const auto it = surfaces_.find(id);
-    if (it == surfaces_.end()) return;
+    if (!drawing_ || it == surfaces_.end()) return;
     const double d = box_.density;
     // Drawn at the field's current density, whatever the density it was made at.
     plk_gfx_surface_draw(id, x * d, y * d, it->second.width * d, it->second.height * d);

@@ -35,6 +35,8 @@ public:
     // Makes the next band of rows of a sprite frame's image ahead of need, so that the frame
     // that first draws it finds it made; true once it is made.
     bool make_ahead(Sprite, int frame = 0);
+    // While set, frames are run but not drawn: a catch-up frame that no one would see.
+    void discard_frames(bool discard) { discard_ = discard; }
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
@@ -72,6 +74,7 @@ private:
     double css_to_pixels_ = 1;
     int field_w_ = 0, field_h_ = 0;  // pixels of the field image
     bool drawing_ = false;
+    bool discard_ = false;
     std::vector<std::vector<int>> frames_;  // image ids by sprite, then frame; -1 failed
     // The image being made ahead of need, and of which frame.
     std::unique_ptr<FrameMaker> ahead_;
