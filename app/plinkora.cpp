@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -66,11 +67,11 @@ void locate_data(const char* argv0) {
 
 // The game's face, or another of the system's with a warning when it is missing: without one
 // the game would show no text at all. False (after one line saying so) when there is none.
-bool find_face(plk::FallbackFaces& faces) {
+bool find_face(const std::function<plk::FallbackFaces&()>& faces) {
     const std::string wanted = plk::art::font_path();
     if (plk::art::face_from_file({wanted, 0})) return true;
     for (const char* family : {"Comfortaa:bold", "sans-serif:bold"}) {
-        const std::optional<plk::FaceFile> other = faces.face_named(family);
+        const std::optional<plk::FaceFile> other = faces().face_named(family);
         if (!other || !plk::art::face_from_file(*other)) continue;
         std::cerr << "plinkora: warning: the game's font " << wanted << " is missing or unreadable; drawing text with "
                   << other->path << " instead\n";
@@ -217,13 +218,16 @@ int main(int argc, char** argv) {
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
-    FallbackFaces faces;
+    // The system's faces are looked into (fontconfig's start-up is no small cost) only once a
+    // text needs them, so never before the first picture when the game's own face is there.
+    std::optional<FallbackFaces> fallback;
+    const auto faces = [&fallback]() -> FallbackFaces& { return fallback ? *fallback : fallback.emplace(); };
     if (!find_face(faces)) {
         SDL_Quit();
         return 1;
     }
     // Names in any script: what the game's face lacks comes from the system's faces.
-    art::set_fallback_faces([&faces](char32_t c) { return faces.face_for(c); });
+    art::set_fallback_faces([&faces](char32_t c) { return faces().face_for(c); });
 
     SDL_Window* window = open_window(opt.fullscreen);
     if (!window) {
@@ -252,7 +256,7 @@ int main(int argc, char** argv) {
         Settings settings = load_settings();
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
         SdlCanvas canvas(game_art(), renderer);
-        SdlAudio audio(game_sounds());
+        SdlAudio audio(game_sounds(), false);
         std::string no_save_area;
         const std::filesystem::path save_area = pref_path(&no_save_area);
         if (save_area.empty())
@@ -267,9 +271,13 @@ int main(int argc, char** argv) {
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
                         opt.replay.empty() ? nullptr : &script);
+        session.on_frame = [&] {
+            // The sounds are made from the second frame on, once the first picture is shown.
+            if (game->frame() > 1) audio.start_making();
+            if (scores) scores->client.poll();
+        };
         if (scores) {
             session.set_recorder(&scores->poster.recorder());
-            session.on_frame = [&] { scores->client.poll(); };
             services.on_run_finished = [&](std::string_view name, std::int64_t score) {
                 scores->client.submit(scores->poster.body(name, score, game->frame()));
             };

@@ -2,9 +2,11 @@
 // each frame. A window the size of the game's, SDL_mixer open with one looping sound playing,
 // 20 bubble textures (soft-edged, shaded discs at the size the game's bubbles take in that
 // window), and 40 sprites a frame drawn scaled, tinted and translucent as they drift, over one
-// clear, then presented. Runs N frames back to back, unpaced, and exits.
+// clear, then presented. With --backdrop it also copies one opaque painted backdrop over the
+// whole field first, as any game with a painted background must: the fair floor for the game's
+// field. Runs N frames back to back, unpaced, and exits.
 //
-// usage: floor_busy [--frames N]
+// usage: floor_busy [--frames N] [--backdrop]
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -41,7 +43,17 @@ std::vector<Uint8> bubble_pixels(int size, int variant) {
 
 int main(int argc, char** argv) {
     int frames = 1;
-    if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) frames = std::max(1, std::atoi(argv[2]));
+    bool backdrop = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--backdrop") == 0)
+            backdrop = true;
+        else {
+            std::fprintf(stderr, "usage: floor_busy [--frames N] [--backdrop]\n");
+            return 2;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "floor_busy: %s\n", SDL_GetError());
         return 1;
@@ -83,12 +95,32 @@ int main(int argc, char** argv) {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         textures.push_back(t);
     }
+    // The field letterboxed in the window, painted with a vertical gradient and faint rings.
+    const int field_w = static_cast<int>(std::lround(480 * density)), field_h = static_cast<int>(std::lround(800 * density));
+    const SDL_FRect field{static_cast<float>((ow - field_w) / 2), static_cast<float>((oh - field_h) / 2),
+                          static_cast<float>(field_w), static_cast<float>(field_h)};
+    SDL_Texture* painted = nullptr;
+    if (backdrop) {
+        std::vector<Uint8> px(static_cast<std::size_t>(field_w) * static_cast<std::size_t>(field_h) * 4);
+        for (int y = 0; y < field_h; ++y)
+            for (int x = 0; x < field_w; ++x) {
+                Uint8* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(field_w) + static_cast<std::size_t>(x)) * 4];
+                const double t = static_cast<double>(y) / field_h, ring = 0.5 + 0.5 * std::sin(std::hypot(x - field_w / 2.0, y - field_h / 3.0) / 9);
+                p[0] = static_cast<Uint8>(std::lround(20 + 30 * t + 6 * ring));
+                p[1] = static_cast<Uint8>(std::lround(30 + 50 * t + 6 * ring));
+                p[2] = static_cast<Uint8>(std::lround(70 + 90 * t));
+                p[3] = 255;
+            }
+        painted = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, field_w, field_h);
+        SDL_UpdateTexture(painted, nullptr, px.data(), field_w * 4);
+    }
     for (int f = 0; f < frames; ++f) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
         }
         SDL_SetRenderDrawColor(renderer, 20, 30, 60, 255);
         SDL_RenderClear(renderer);
+        if (painted) SDL_RenderCopyF(renderer, painted, nullptr, &field);
         for (int i = 0; i < sprites_per_frame; ++i) {
             SDL_Texture* t = textures[static_cast<std::size_t>(i % texture_count)];
             const double scale = 0.4 + 0.5 * ((i * 7) % 10) / 10.0;
@@ -106,6 +138,7 @@ int main(int argc, char** argv) {
     if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    if (painted) SDL_DestroyTexture(painted);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

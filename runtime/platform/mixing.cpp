@@ -5,17 +5,6 @@
 
 namespace plk::mixing {
 
-int choose_channel(std::span<const ChannelUse> use, int priority) {
-    int lowest = -1;
-    for (int ch = 0; ch < static_cast<int>(use.size()); ++ch) {
-        const ChannelUse& c = use[static_cast<std::size_t>(ch)];
-        if (!c.playing) return ch;
-        if (lowest < 0 || c.priority < use[static_cast<std::size_t>(lowest)].priority) lowest = ch;
-    }
-    if (lowest < 0 || use[static_cast<std::size_t>(lowest)].priority >= priority) return -1;
-    return lowest;
-}
-
 double voice_gain(double sound_gain, double play_gain) { return std::clamp(sound_gain * play_gain, 0.0, 1.0); }
 
 double quantised_pitch(double pitch) { return std::clamp(std::round(pitch * 100) / 100, 0.5, 2.0); }

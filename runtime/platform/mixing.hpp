@@ -1,11 +1,10 @@
 #pragma once
 // How the desktop mixes the game's sound, as plain code that the backend and the offline sound
-// check share: which channel a new play takes, the level a play sounds at, and the bus that
+// check share: the level a play sounds at, and the bus that
 // sums the channels in float and brings the sum under full scale with a limiter, so that no
 // pattern of plays clips, however many start together.
 #include <array>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "runtime/sound_source.hpp"
@@ -19,14 +18,6 @@ inline constexpr int buffer_frames = 1024;
 inline constexpr float headroom = 0.5f;
 // The limiter keeps the output at or under this (-1 dBFS).
 inline constexpr float ceiling = 0.891f;
-
-struct ChannelUse {
-    bool playing = false;
-    int priority = 0;
-};
-// The channel a play at `priority` takes: the first free one; when all are busy, the first of
-// the lowest priority, provided it is below the new play's (it is to be halted). -1: dropped.
-int choose_channel(std::span<const ChannelUse>, int priority);
 
 // What a play sounds at: its sound's gain times its own, within [0, 1].
 double voice_gain(double sound_gain, double play_gain);

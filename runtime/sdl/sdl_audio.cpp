@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/platform/voice_rule.hpp"
+
 namespace plk {
 namespace {
 
@@ -19,7 +21,7 @@ void stream_music(int, void* stream, int bytes, void* music) {
 
 }  // namespace
 
-SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
+SdlAudio::SdlAudio(const SoundSource& sounds, bool make_now) : sounds_(sounds) {
     slots_.resize(static_cast<std::size_t>(sounds.count()));
     for (auto& s : slots_) s = std::make_unique<Slot>();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
@@ -28,6 +30,12 @@ SdlAudio::SdlAudio(const SoundSource& sounds) : sounds_(sounds) {
     open_ = true;
     Mix_AllocateChannels(channels);
     Mix_SetPostMix(post_mix, this);
+    if (make_now) start_making();
+}
+
+void SdlAudio::start_making() {
+    if (!open_ || making_started_) return;
+    making_started_ = true;
     worker_ = std::thread([this] {
         for (Sound s : sounds_.making_order()) {
             if (quit_.load(std::memory_order_relaxed)) return;
@@ -58,6 +66,7 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::wait_until_ready() {
+    start_making();
     if (worker_.joinable()) worker_.join();
 }
 
@@ -95,11 +104,11 @@ Mix_Chunk* SdlAudio::variant(Sound s, double pitch) {
 }
 
 int SdlAudio::free_channel(int priority) {
-    std::array<mixing::ChannelUse, channels> use{};
+    std::array<VoiceUse, channels> use{};
     for (int ch = 0; ch < channels; ++ch)
         use[static_cast<std::size_t>(ch)] = {Mix_Playing(ch) != 0, voices_[static_cast<std::size_t>(ch)].priority};
-    const int ch = mixing::choose_channel(use, priority);
-    if (ch >= 0 && use[static_cast<std::size_t>(ch)].playing) Mix_HaltChannel(ch);
+    const int ch = choose_voice(use, priority);
+    if (ch >= 0 && use[static_cast<std::size_t>(ch)].sounding) Mix_HaltChannel(ch);
     return ch;
 }
 

@@ -34,8 +34,12 @@ public:
     static constexpr int buffer_frames = mixing::buffer_frames;
 
     // Opens the device (SDL_INIT_AUDIO must be done by the caller or is done here) and makes
-    // the sounds of `sounds`, which must outlive the audio.
-    explicit SdlAudio(const SoundSource& sounds);
+    // the sounds of `sounds`, which must outlive the audio, on a worker: from now, or without
+    // `make_now` from start_making() (so that a window's first picture need not share the
+    // machine with it).
+    explicit SdlAudio(const SoundSource& sounds, bool make_now = true);
+    // Starts making the sounds, unless begun already.
+    void start_making();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -107,6 +111,7 @@ private:
     PlayHandle next_handle_ = 1;
     std::atomic<bool> quit_{false};
     std::thread worker_;
+    bool making_started_ = false;  // once: a finished worker is joined, not started again
 };
 
 }  // namespace plk

@@ -57,7 +57,7 @@ TexturePart TextureAtlas::put(int width, int height, const std::uint8_t* rgba) {
         if (!t) return {};
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        pages_.push_back({t, ShelfPacker(page_size_, page_size_)});
+        pages_.push_back({Texture(t), ShelfPacker(page_size_, page_size_)});
         page = pages_.size() - 1;
         place = pages_[page].packer.take(w, h);
         if (!place) return {};
@@ -77,28 +77,30 @@ TexturePart TextureAtlas::put(int width, int height, const std::uint8_t* rgba) {
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, framed.data(), w * 4, format_, native.data(), w * 4);
     const SDL_Rect at{place->x, place->y, w, h};
     Page& p = pages_[page];
-    if (SDL_UpdateTexture(p.texture, &at, native.data(), w * 4) != 0) {
+    if (SDL_UpdateTexture(p.texture.get(), &at, native.data(), w * 4) != 0) {
         p.packer.give_back(*place);
         return {};
     }
     TexturePart part;
-    part.texture = p.texture;
+    part.texture = p.texture.get();
     part.rect = {place->x + 1, place->y + 1, width, height};
     part.page = static_cast<int>(page);
+    part.generation = generation_;
     return part;
 }
 
 void TextureAtlas::release(const TexturePart& part) {
-    if (part.page < 0 || static_cast<std::size_t>(part.page) >= pages_.size()) return;
+    if (part.page < 0 || part.generation != generation_ || static_cast<std::size_t>(part.page) >= pages_.size())
+        return;
     Page& p = pages_[static_cast<std::size_t>(part.page)];
     // Its place is its part with the border round it.
-    if (p.texture == part.texture)
+    if (p.texture.get() == part.texture)
         p.packer.give_back({part.rect.x - 1, part.rect.y - 1, part.rect.w + 2, part.rect.h + 2});
 }
 
 void TextureAtlas::clear() {
-    for (Page& p : pages_) SDL_DestroyTexture(p.texture);
     pages_.clear();
+    ++generation_;
 }
 
 }  // namespace plk

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/sdl/texture.hpp"
+
 namespace plk {
 
 // Places rectangles on a page in shelves, rows whose height is that of their first rectangle,
@@ -41,6 +43,7 @@ struct TexturePart {
     SDL_Texture* texture = nullptr;
     SDL_Rect rect{};
     int page = -1;
+    std::uint32_t generation = 0;  // of the atlas's pages it was put on
 };
 
 class TextureAtlas {
@@ -48,7 +51,6 @@ public:
     // Pages of `page_size` pixels square in `format` (blended, filtered), made as needed.
     TextureAtlas(SDL_Renderer* renderer, Uint32 format, int page_size = 1024)
         : renderer_(renderer), format_(format), page_size_(page_size) {}
-    ~TextureAtlas() { clear(); }
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
@@ -57,7 +59,8 @@ public:
     // page can be made.
     TexturePart put(int width, int height, const std::uint8_t* rgba);
     void release(const TexturePart&);
-    // Every page destroyed (the renderer's textures are lost, or the images made anew).
+    // Every page destroyed (the renderer's textures are lost, or the images made anew); a part
+    // put before is then given back to no page.
     void clear();
     std::size_t pages() const { return pages_.size(); }
 
@@ -65,13 +68,14 @@ private:
     bool takes(int width, int height) const;
 
     struct Page {
-        SDL_Texture* texture = nullptr;
+        Texture texture;
         ShelfPacker packer;
     };
     SDL_Renderer* renderer_;
     Uint32 format_;
     int page_size_;
     std::vector<Page> pages_;
+    std::uint32_t generation_ = 0;
 };
 
 }  // namespace plk

@@ -8,12 +8,12 @@ VoiceTable::Start VoiceTable::start(Sound sound, int priority, bool loop) {
     Start s;
     if (limit_ == 0) return s;
     if (voices_.size() >= limit_) {
-        // min_element keeps the first of equals, which is the oldest.
-        const auto lowest = std::min_element(voices_.begin(), voices_.end(),
-            [](const Voice& a, const Voice& b) { return a.priority < b.priority; });
-        if (lowest->priority > priority) return s;
-        s.evicted = lowest->handle;
-        voices_.erase(lowest);
+        use_.clear();
+        for (const Voice& v : voices_) use_.push_back({true, v.priority});
+        const int given = choose_voice(use_, priority);
+        if (given < 0) return s;
+        s.evicted = voices_[static_cast<std::size_t>(given)].handle;
+        voices_.erase(voices_.begin() + given);
     }
     Voice v;
     v.handle = next_++;

@@ -1,12 +1,14 @@
 #pragma once
 // The bookkeeping behind the browser's sound: which plays are sounding, their gains, and who
-// gives way when the voices run out. The Web Audio side only starts, retunes and stops what
-// this table decides, so the rules can be tested without a browser.
+// gives way when the voices run out (the one voice rule all backends share). The Web Audio side
+// only starts, retunes and stops what this table decides, so it can be tested without a
+// browser.
 #include <array>
 #include <cstddef>
 #include <vector>
 
 #include "runtime/audio.hpp"
+#include "runtime/platform/voice_rule.hpp"
 
 namespace plk {
 
@@ -27,8 +29,7 @@ public:
         PlayHandle handle = no_play;   // no_play: every voice holds a higher priority
         PlayHandle evicted = no_play;  // the play that gave way, to be stopped
     };
-    // When the voices are all taken, the lowest priority gives way (the oldest among equals),
-    // provided it is not above the new play's.
+    // When the voices are all taken, the voice rule says which play gives way, if any.
     Start start(Sound, int priority, bool loop);
     // The play ended by itself or was stopped; unknown handles are ignored.
     void finished(PlayHandle);
@@ -49,6 +50,7 @@ private:
 
     std::size_t limit_;
     std::vector<Voice> voices_;  // oldest first
+    std::vector<VoiceUse> use_;  // the voices as the rule sees them, kept to reuse its storage
     SoundGains sound_gain_;
     PlayHandle next_ = 1;
 };

@@ -169,6 +169,30 @@ TEST_F(AudioFixture, APitchedPlaySoundsItsResampledCopy) {
     EXPECT_TRUE(heard_at_bus_level(heard, middle, 512));
 }
 
+// The window's first picture comes before the sounds are made: until then nothing is made, a
+// short play is dropped and a looping one waits, and it sounds once its sound is made.
+TEST(AudioMadeLater, NothingIsMadeUntilAskedAndAWaitingLoopSoundsOnceItIs) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        SdlAudio audio(game_sounds(), false);
+        if (!audio.device_open()) GTEST_SKIP() << "SDL's dummy audio device is not available";
+        const PlayHandle music = audio.play(Sound::runner_2, 0, true);
+        const PlayHandle pop = audio.play(Sound::snd_pop, 1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time a worker would have had
+        audio.update();
+        EXPECT_FALSE(audio.sounding(pop));
+        EXPECT_TRUE(audio.sounding(music));
+        EXPECT_EQ(audio.volume_of(music), -1) << "waiting, not on a channel";
+        audio.start_making();
+        audio.start_making();  // once is enough; again changes nothing
+        audio.wait_until_ready();
+        audio.update();
+        EXPECT_EQ(audio.volume_of(music), 128);
+        EXPECT_TRUE(audio.sounding(audio.play(Sound::snd_pop, 1, false)));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudio audio(game_sounds());

@@ -1,5 +1,5 @@
-// The desktop's mixing rules: channel choice when voices run out, and a bus whose limiter lets
-// quiet sums through untouched and never lets a loud one reach full scale.
+// The desktop's mixing: a bus whose limiter lets quiet sums through untouched and never lets a
+// loud one reach full scale.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,21 +9,6 @@
 
 namespace plk::mixing {
 namespace {
-
-TEST(Mixing, ChoosesAFreeChannelElseTheFirstOfALowerPriority) {
-    using U = ChannelUse;
-    struct Case {
-        std::vector<ChannelUse> use;
-        int priority, expect;
-    } const cases[] = {
-        {{U{true, 0}, U{false, 0}, U{true, 1}}, 0, 1},  // a free one first
-        {{U{true, 1}, U{true, 0}, U{true, 0}}, 1, 1},   // all busy: the first of the lowest
-        {{U{true, 1}, U{true, 1}}, 1, -1},              // equal priority: dropped
-        {{U{true, 2}, U{true, 1}}, 0, -1},              // lower: dropped
-        {{}, 0, -1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(choose_channel(c.use, c.priority), c.expect);
-}
 
 std::vector<std::int16_t> tone(int frames, double amplitude) {
     std::vector<std::int16_t> s(static_cast<std::size_t>(frames) * 2);

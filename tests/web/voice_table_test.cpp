@@ -24,25 +24,25 @@ TEST(VoiceTable, SoundGainAppliesToSoundingAndLaterPlaysAndMultipliesThePlayGain
     EXPECT_DOUBLE_EQ(t.gain_of(*t.find(t.start(Sound::snd_bomb, 0, false).handle)), 0.3);
 }
 
-TEST(VoiceTable, WhenVoicesRunOutTheLowestPriorityGivesWayOldestFirst) {
+// Who gives way is the shared voice rule's to say (tested with it); the table stops the play
+// it names, and leaves everything as it was when the new play is the one dropped.
+TEST(VoiceTable, WhenVoicesRunOutThePlayTheRuleNamesIsStoppedAndForgotten) {
     VoiceTable t(3);
-    const PlayHandle music = t.start(Sound::runner_2, 2, true).handle;
-    const PlayHandle old_pop = t.start(Sound::snd_pop, 1, false).handle;
-    const PlayHandle new_pop = t.start(Sound::snd_pop, 1, false).handle;
+    const PlayHandle music = t.start(Sound::runner_2, 0, true).handle;
+    const PlayHandle pop = t.start(Sound::snd_pop, 1, false).handle;
+    const PlayHandle bomb = t.start(Sound::snd_bomb, 0, false).handle;
 
-    const auto s = t.start(Sound::snd_bubble, 1, false);
-    EXPECT_EQ(s.evicted, old_pop);
-    EXPECT_NE(s.handle, no_play);
+    const auto started = t.start(Sound::snd_pop, 1, false);
+    EXPECT_EQ(started.evicted, music);  // the first of the lowest, in the order they started
+    ASSERT_NE(started.handle, no_play);
+    EXPECT_EQ(t.find(music), nullptr);
 
-    // Nothing at or below priority 0 is sounding: a priority-0 play is refused.
-    const auto refused = t.start(Sound::snd_buttons_sounds, 0, false);
-    EXPECT_EQ(refused.handle, no_play);
-    EXPECT_EQ(refused.evicted, no_play);
-
-    EXPECT_NE(t.find(music), nullptr);
-    EXPECT_NE(t.find(new_pop), nullptr);
-    EXPECT_EQ(t.find(old_pop), nullptr);
-    EXPECT_EQ(t.voices().size(), 3u);
+    const auto dropped = t.start(Sound::snd_buttons_sounds, 0, false);
+    EXPECT_EQ(dropped.handle, no_play);
+    EXPECT_EQ(dropped.evicted, no_play);
+    std::vector<PlayHandle> sounding;
+    for (const Voice& v : t.voices()) sounding.push_back(v.handle);
+    EXPECT_EQ(sounding, (std::vector<PlayHandle>{pop, bomb, started.handle}));
 }
 
 TEST(VoiceTable, PlaysOfASoundAndFinishedPlays) {

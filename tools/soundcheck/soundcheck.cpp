@@ -26,6 +26,7 @@
 #include "assets/sound/music.hpp"
 #include "assets/sound/synth.hpp"
 #include "runtime/platform/mixing.hpp"
+#include "runtime/platform/voice_rule.hpp"
 
 namespace {
 
@@ -55,9 +56,9 @@ public:
 
     void play(Sound s, int priority, bool loop) {
         const PlayHandle h = next_++;
-        std::array<mixing::ChannelUse, mixing::channels> use{};
+        std::array<VoiceUse, mixing::channels> use{};
         for (int i = 0; i < mixing::channels; ++i) use[static_cast<std::size_t>(i)] = {ch_[static_cast<std::size_t>(i)].playing, ch_[static_cast<std::size_t>(i)].priority};
-        const int c = mixing::choose_channel(use, priority);
+        const int c = choose_voice(use, priority);
         if (c < 0) return;
         Channel& ch = ch_[static_cast<std::size_t>(c)];
         ch = Channel{};
