@@ -1,6 +1,7 @@
 // The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
-// page's animation frames at a fixed 60 game frames a second. The save area is read in from
-// IndexedDB before the game is made, so the first launch frame already sees the saved table.
+// page's animation frames at a fixed 60 game frames a second, each due frame run and the last
+// one drawn. The save area is read in from IndexedDB before the game is made, so the first
+// launch frame already sees the saved table.
 // Between frames the page asks the game what the system back key means and whether a run is
 // under way (to keep the screen awake).
 #include <emscripten/emscripten.h>
@@ -147,6 +148,17 @@ struct WebGame {
         }
     }
 
+    // A phone turned on its side mid-run pauses it through its pause button; the page asks
+    // for it upright meanwhile (web/index.html).
+    bool sideways = false;
+    void turned() {
+        const Os os = services.os();
+        const bool side = (os == Os::android || os == Os::ios) && canvas.landscape();
+        if (side && !sideways)
+            if (const Entity* pause = game->first(Kind::pause)) input.push_tap({pause->x, pause->y, true});
+        sideways = side;
+    }
+
     void tick() {
         const double start = emscripten_get_now();
         canvas.fit_to_page();
@@ -158,12 +170,10 @@ struct WebGame {
         const double elapsed_ms = std::max(0.0, now - last_ms);
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
-        // Only the last of them is drawn: the page shows one picture per animation frame.
-        for (int i = 0; i < due; ++i) {
-            canvas.discard_frames(i + 1 < due);
-            frame(i == 0 ? input.take() : std::vector<InputEvent>{});
-        }
-        canvas.discard_frames(false);
+        for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+        turned();
+        // One picture per animation frame, the last frame's, and none when it shows already.
+        canvas.present();
         make_ahead(start);
     }
 };

@@ -401,9 +401,10 @@ async function phoneRun(browser) {
     return { w: c.width, h: c.height, scrollable: document.documentElement.scrollHeight > innerHeight };
   });
   check(s && s.os === 'android', 'an Android phone browser follows the phone paths', s && s.os);
-  check(size.w === 1170 && size.h === 2532, 'the backing store is CSS size x devicePixelRatio', size);
+  // A phone's 3 device pixels per CSS pixel are drawn as 2: over twice the pixels for little to see.
+  check(size.w === 780 && size.h === 1688, 'the backing store is CSS size x the pixel ratio, at most 2', size);
   check(!size.scrollable, 'the page does not scroll', size);
-  check(s && Math.abs(s.view.density - 1170 / 480) < 1e-9, 'the field is drawn at the screen density', s && s.view);
+  check(s && Math.abs(s.view.density - 780 / 480) < 1e-9, 'the field is drawn at the backing store\'s density', s && s.view);
   await manifest(page);
 
   // The back key on a page goes back; the first tap asked for full screen and portrait.
@@ -426,6 +427,30 @@ async function phoneRun(browser) {
   s = await popBubbles(page, 6);
   check(s.score > 0, 'phone: tapping bubbles scores', s.score);
   await page.screenshot({ path: join(shots, 'phone-run.png') });
+  // The band above the field carries the backdrop on: smooth along each row, nothing of the
+  // buttons or bubbles in it.
+  const band = await quietly(page, `(() => {
+    const g = window.PLK.gfx, c = g.pageCtx, rows = [];
+    for (const y of [2, Math.floor(g.fy / 2), g.fy - 2]) rows.push(Array.from(c.getImageData(0, y, g.page.width, 1).data));
+    let step = 0;
+    for (const r of rows) for (let i = 4; i < r.length; i += 4) for (let k = 0; k < 3; k++) step = Math.max(step, Math.abs(r[i + k] - r[i - 4 + k]));
+    return { fy: g.fy, step };
+  })()`);
+  check(band.fy > 0 && band.step <= 6, 'the band above the field is a smooth extension of the backdrop', band);
+
+  // Turned on its side mid-run: the run pauses through its pause button, and the page asks for
+  // the phone upright until it is.
+  await page.setViewportSize({ width: 844, height: 390 });
+  s = await until(page, (t) => t.paused, 5000);
+  const turn = () => quietly(page, 'getComputedStyle(document.getElementById("turn")).display');
+  check(s.paused && await turn() === 'flex', 'a phone turned mid-run pauses and asks to be held upright', { paused: s.paused, hint: await turn() });
+  await page.screenshot({ path: join(shots, 'phone-landscape.png') });
+  await page.setViewportSize(PHONE.viewport);
+  s = await until(page, (t) => t.view.scale > 0 && t.entities.some((e) => e.kind === 'pause2'), 5000);
+  check(s.paused && await turn() === 'none', 'upright again, the pause shows with no hint', { paused: s.paused, hint: await turn() });
+  const goOn = s.entities.find((e) => e.kind === 'pause2');
+  if (goOn) await tap(page, s, goOn.x, goOn.y);
+  s = await until(page, (t) => !t.paused, 5000);
 
   // During a run the back key pauses it, and the screen may sleep.
   await page.goBack({ waitUntil: 'commit' }).catch(() => null);
@@ -434,6 +459,12 @@ async function phoneRun(browser) {
   check(s.paused && page.url() === await baseUrl, 'the back key pauses a run and stays on the page', { paused: s.paused, url: page.url() });
   check(!s.awake && d.wake.at(-1) === 'release', 'the pause releases the wake lock', { awake: s.awake, wake: d.wake });
   await page.screenshot({ path: join(shots, 'phone-paused.png') });
+  // Nothing moves in the pause: the page is not drawn again frame after frame.
+  const drawn = () => quietly(page, '({ frame: window.plinkora.state().frame, shown: window.PLK.gfx.shown })');
+  const d0 = await drawn();
+  await until(page, (t) => t.frame > d0.frame + 120, 10000);
+  const d1 = await drawn();
+  check(d1.shown - d0.shown < (d1.frame - d0.frame) / 4, 'a still pause is not drawn again every frame', { d0, d1 });
   const resume = s.entities.find((e) => e.kind === 'pause2');
   if (resume) await tap(page, s, resume.x, resume.y);
   s = await until(page, (t) => !t.paused && t.awake, 5000);
