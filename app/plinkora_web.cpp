@@ -107,11 +107,8 @@ struct WebGame {
             // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
             if (scores->queue.pending().size() != waiting) services.saved();
         }
-        // The launch's first frame reads the saved table (and draws nothing); the splash's is
-        // the first picture.
-        ++frames_run;
-        if (frames_run == 1) web_saves_attach(game.get());
-        if (frames_run == 2) plk_page_ready();
+        // The launch's first frame reads the saved table (and draws nothing).
+        if (++frames_run == 1) web_saves_attach(game.get());
         const bool run = keeps_screen_awake(*game);
         if (run != awake) plk_page_set_awake(run);
         awake = run;
@@ -151,6 +148,7 @@ struct WebGame {
     // A phone turned on its side mid-run pauses it through its pause button; the page asks
     // for it upright meanwhile (web/index.html).
     bool sideways = false;
+    bool page_ready = false;
     void turned() {
         const Os os = services.os();
         const bool side = (os == Os::android || os == Os::ios) && canvas.landscape();
@@ -173,7 +171,12 @@ struct WebGame {
         for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
         turned();
         // One picture per animation frame, the last frame's, and none when it shows already.
+        // The splash's first whole picture ends the page's loading screen.
         canvas.present();
+        if (!page_ready && frames_run >= 2 && canvas.whole()) {
+            page_ready = true;
+            plk_page_ready();
+        }
         make_ahead(start);
     }
 };

@@ -63,16 +63,18 @@ PLK.gfx = {
     this.tinted.clear();
   },
 
-  // A frame is drawn straight into the page, clipped to the field; the draws' positions are
-  // the field's pixels, offset to its place.
-  begin: function () {
+  // A frame is drawn straight into the page, clipped to the field, or to the `count` rectangles
+  // (page pixels: x, y, width, height at `rects`) where it differs from the picture there; the
+  // draws' positions are the field's pixels, offset to its place.
+  begin: function (rects, count) {
     var g = this.pageCtx;
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.globalCompositeOperation = 'source-over';
     g.beginPath();
-    g.rect(this.fx, this.fy, this.fw, this.fh);
+    if (count === 0) g.rect(this.fx, this.fy, this.fw, this.fh);
+    for (var i = 0, o = rects >> 3; i < count; i++, o += 4) g.rect(HEAPF64[o], HEAPF64[o + 1], HEAPF64[o + 2], HEAPF64[o + 3]);
     g.clip();
     g.fillStyle = '#000';
     g.fillRect(this.fx, this.fy, this.fw, this.fh);

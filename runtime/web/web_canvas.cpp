@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "runtime/platform/backdrop.hpp"
+#include "runtime/platform/dirty_region.hpp"
 #include "runtime/sprite.hpp"
 
 // The JavaScript half lives in web/plinkora.js (PLK.gfx).
@@ -17,7 +18,7 @@ EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_x, int field_y, i
 EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
 EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
 EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
-EM_JS(void, plk_gfx_begin, (), { PLK.gfx.begin(); });
+EM_JS(void, plk_gfx_begin, (const double* rects, int count), { PLK.gfx.begin(rects, count); });
 EM_JS(void, plk_gfx_end, (), { PLK.gfx.end(); });
 EM_JS(void, plk_gfx_bands, (int top, int bottom, int left, int right), { PLK.gfx.bands(top, bottom, left, right); });
 EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, double sx, double sy,
@@ -38,6 +39,11 @@ EM_JS(void, plk_gfx_surface_draw, (int id, double x, double y, double w, double 
 
 namespace plk {
 namespace {
+
+// Images of more pixels than this are made in slices when first drawn, at most this many
+// milliseconds of an animation frame at a time.
+constexpr double big_pixels = 250000;
+constexpr double slice_ms = 8;
 
 int upload(const art::Image& image) {
     const std::size_t need = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;
@@ -83,7 +89,7 @@ bool WebCanvas::fit_to_page() {
     field_h_ = std::max(1, static_cast<int>(std::lround(view_height * box_.density)));
     plk_gfx_resize(page_w_, page_h_, static_cast<int>(std::lround(box_.x)), static_cast<int>(std::lround(box_.y)),
                    field_w_, field_h_);
-    shown_.lost();  // a new size clears the page
+    lose_picture();  // a new size clears the page
     bands_shown_ = false;
     return true;
 }
@@ -151,6 +157,17 @@ public:
 
     void draw_sprite(Sprite sprite, int frame, double x, double y, double xscale, double yscale, double angle,
                      Color tint, double alpha) override {
+        // A big image not made yet (the splash's picture, on the first frame) is made a band of
+        // rows at a time, over several animation frames, rather than in one long task; the
+        // picture waits for it.
+        if (c_.big(sprite)) {
+            while (!c_.make_ahead(sprite, frame)) {
+                if (emscripten_get_now() - c_.present_start_ > slice_ms) {
+                    c_.whole_ = false;
+                    return;
+                }
+            }
+        }
         const int id = c_.frame_image(sprite, frame);
         if (id <= 0) return;
         const SpriteInfo& info = c_.art_.sprites().info(sprite);
@@ -202,21 +219,55 @@ void WebCanvas::end_frame() {
     have_frame_ = true;
 }
 
+bool WebCanvas::big(Sprite sprite) const {
+    const SpriteInfo& info = art_.sprites().info(sprite);
+    const double side = box_.density * info.detail;
+    return info.width * info.height * side * side > big_pixels;
+}
+
 bool WebCanvas::present() {
+    present_start_ = emscripten_get_now();
+    whole_ = true;
     if (plk_gfx_take_art_lost()) {
         drop_art();
-        shown_.lost();
+        lose_picture();
     }
     forget_lost_surfaces();
     find_backdrop();
     if (!have_frame_ || (bands_shown_ && shown_.shows(frame_, over_, surface_changes_))) return false;
-    plk_gfx_begin();
+    // Only where the frame differs from the page's picture, when it can tell: the rest of the
+    // page holds it already.
+    rects_.clear();
+    if (page_holds_ && bands_shown_ && drawn_surfaces_ == surface_changes_ &&
+        changed_areas(drawn_, frame_, art_.sprites(), areas_) && !areas_.empty()) {
+        const double d = box_.density, fx = std::lround(box_.x), fy = std::lround(box_.y);
+        for (const FieldRect& r : areas_) {
+            const double x1 = std::max(fx, std::floor(fx + r.x1 * d) - 1), y1 = std::max(fy, std::floor(fy + r.y1 * d) - 1);
+            const double x2 = std::min(fx + field_w_, std::ceil(fx + r.x2 * d) + 1);
+            const double y2 = std::min(fy + field_h_, std::ceil(fy + r.y2 * d) + 1);
+            rects_.insert(rects_.end(), {x1, y1, x2 - x1, y2 - y1});
+        }
+    }
+    plk_gfx_begin(rects_.data(), static_cast<int>(rects_.size() / 4));
     Painter painter(*this);
     frame_.replay(painter);
     plk_gfx_end();
     if (!bands_shown_) paint_bands();
-    shown_.now_shows(frame_, over_, surface_changes_);
+    // A picture still missing an image is drawn again next time.
+    if (whole_) {
+        shown_.now_shows(frame_, over_, surface_changes_);
+        drawn_ = frame_;
+        drawn_surfaces_ = surface_changes_;
+        page_holds_ = true;
+    } else {
+        lose_picture();
+    }
     return true;
+}
+
+void WebCanvas::lose_picture() {
+    shown_.lost();
+    page_holds_ = false;
 }
 
 void WebCanvas::find_backdrop() {

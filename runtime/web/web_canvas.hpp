@@ -17,6 +17,7 @@
 
 #include "runtime/art_source.hpp"
 #include "runtime/canvas.hpp"
+#include "runtime/platform/dirty_region.hpp"
 #include "runtime/platform/draw_list.hpp"
 #include "runtime/platform/letterbox.hpp"
 
@@ -46,6 +47,9 @@ public:
     bool present();
     // The page is wider than tall.
     bool landscape() const { return page_w_ > page_h_; }
+    // The last picture put on the page had every image it draws (a big one is made over
+    // several animation frames the first time).
+    bool whole() const { return whole_; }
     const Letterbox& letterbox() const { return box_; }
     double css_to_pixels() const { return css_to_pixels_; }
     // A point in the canvas's CSS pixels (the canvas lies at the page's top-left) to the field.
@@ -74,6 +78,8 @@ private:
 
     class Painter;
     void drop_art();
+    bool big(Sprite) const;
+    void lose_picture();
     void find_backdrop();
     void paint_bands();
     int frame_image(Sprite, int frame);
@@ -91,6 +97,14 @@ private:
     ShownPicture shown_;
     std::uint64_t surface_changes_ = 0;
     bool have_frame_ = false;
+    bool whole_ = false;
+    // The page holds the picture of drawn_ whole, made with that many surface changes.
+    DrawList drawn_;
+    bool page_holds_ = false;
+    std::uint64_t drawn_surfaces_ = 0;
+    std::vector<FieldRect> areas_;
+    std::vector<double> rects_;  // page pixels: x, y, width, height each
+    double present_start_ = 0;
     // The images covering the whole field that the last frame drew, in order, which the bands
     // carry on (a frame with none, the pause's, keeps the bands there were).
     std::vector<Sprite> backdrop_, layers_;
