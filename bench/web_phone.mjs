@@ -142,6 +142,18 @@ async function busyShare(cdp, ms) {
   return (await taskSeconds(cdp) - t0) / ((Date.now() - w0) / 1000);
 }
 
+// The page's timings; where its own watch missed the title (an animation frame that never
+// came), the moment the protocol's poll saw it, up to 100 ms late.
+async function timings(cdp, s) {
+  const w = await read(cdp, 'window.__phone');
+  if (w.title < 0) {
+    w.title = await read(cdp, 'performance.now()');
+    w.titleFrame = s.frame;
+    w.polled = true;
+  }
+  return w;
+}
+
 async function oneLoad() {
   const out = {};
   const context = await browser.newContext(PHONE);
@@ -149,8 +161,8 @@ async function oneLoad() {
   let page = await context.newPage();
   let cdp = await session(context, page);
   await page.goto(url);
-  await until(cdp, (s) => s.scene === 'room4', 120000);
-  let w = await read(cdp, 'window.__phone');
+  let s = await until(cdp, (t) => t.scene === 'room4', 120000);
+  let w = await timings(cdp, s);
   const cold = w.long.filter(([t]) => t >= w.paint && t <= w.title);
   out.coldLongest = Math.max(0, ...cold.map(([, d]) => d));
   out.coldLate = w.title - w.titleFrame * 1000 / 60;
@@ -159,8 +171,9 @@ async function oneLoad() {
   page = await context.newPage();
   cdp = await session(context, page);
   await page.goto(url);
-  let s = await until(cdp, (t) => t.scene === 'room4', 120000);
-  w = await read(cdp, 'window.__phone');
+  s = await until(cdp, (t) => t.scene === 'room4', 120000);
+  w = await timings(cdp, s);
+  out.polled = !!w.polled;
   const warm = w.long.filter(([t]) => t >= w.paint && t <= w.title);
   out.warmLongest = Math.max(0, ...warm.map(([, d]) => d));
   out.warmLate = w.title - w.titleFrame * 1000 / 60;
@@ -216,7 +229,7 @@ try {
   console.log(`site ${site}, phone 390x844 @3x, CPU x${cpu}, canvas ${gpu ? 'GPU (SwiftShader)' : 'CPU raster'}, ${runs} load(s), median`);
   console.log(`download (gzip as served)      ${fmt(bytes / 1024, 1)} KiB`);
   console.log(`longest task paint->title      cold ${fmt(med('coldLongest'))} ms, warm ${fmt(med('warmLongest'))} ms`);
-  console.log(`title after the splash's end   cold ${fmt(med('coldLate'))} ms, warm ${fmt(med('warmLate'))} ms (splash ${fmt(med('splash'))} ms)`);
+  console.log(`title after the splash's end   cold ${fmt(med('coldLate'))} ms, warm ${fmt(med('warmLate'))} ms (splash ${fmt(med('splash'))} ms)${results.some((r) => r.polled) ? ' (the title seen by polling)' : ''}`);
   console.log(`idle title main thread busy    ${fmt(100 * med('titleBusy'), 1)} %`);
   console.log(`busy run                       ${fmt(med('gameFps'), 1)} game frames/s, ${fmt(med('drawnFps'), 1)} pictures/s, ${fmt(100 * med('over20'), 2)} % animation frames over 20 ms${results.some((r) => r.runEnded) ? ' (a run ended early)' : ''}`);
   console.log(`pause main thread busy         ${fmt(100 * med('pauseBusy'), 1)} %`);

@@ -44,10 +44,12 @@ if(EMSCRIPTEN)
 
   # The page, the manifest and the worker that lists this version's files by hash; then each
   # of them compressed (gzip and brotli) beside it, for a server to send as they are.
-  add_custom_command(OUTPUT ${PLK_SITE}/sw.js ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
-    COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
-    COMMAND ${PLK_NODE} ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_SITE}
-      index.html index.js index.wasm manifest.webmanifest sw.js
+  # The others are byproducts, not outputs: make would touch an output after the command,
+  # and a compressed copy goes with its file's very time.
+  add_custom_command(OUTPUT ${PLK_SITE}/sw.js
+    BYPRODUCTS ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
+    COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -DNODE=${PLK_NODE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
     DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
       ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_WEB_ICONS}

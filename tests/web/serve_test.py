@@ -35,7 +35,12 @@ class ServeTest(unittest.TestCase):
         for name in ('index.html', 'index.wasm'):
             with open(os.path.join(d, name + '.br'), 'wb') as f:
                 f.write(b'BROTLI:' + name.encode())
-        # index.js.gz from an earlier build: older than the file.
+        # Each copy made from its file has the file's time; index.js.gz is from an earlier build.
+        for name in os.listdir(d):
+            base, ext = os.path.splitext(name)
+            if ext in ('.gz', '.br'):
+                t = os.path.getmtime(os.path.join(d, base))
+                os.utime(os.path.join(d, name), (t, t))
         old = time.time() - 3600
         os.utime(os.path.join(d, 'index.js.gz'), (old, old))
         with open(os.path.join(os.path.dirname(d), 'secret.html'), 'wb') as f:
@@ -73,7 +78,7 @@ class ServeTest(unittest.TestCase):
             ('/index.html', 'GZIP', 'gzip', self.files['index.html']),
             ('/index.wasm', None, None, self.files['index.wasm']),
             ('/index.wasm', 'identity', None, self.files['index.wasm']),
-            # A compressed copy older than its file is never sent.
+            # A compressed copy from another version of its file is never sent.
             ('/index.js', 'gzip', None, self.files['index.js']),
             # Images are sent as they are, whatever lies beside them.
             ('/icon.png', 'gzip', None, self.files['icon.png']),

@@ -1,7 +1,8 @@
 // Writes FILE.gz and FILE.br beside each named file of the site folder, at the strongest
-// settings, so that a server sends them compressed without compressing on every request.
+// settings, so that a server sends them compressed without compressing on every request. Each
+// copy takes its file's modification time: a server sends it only while the two agree.
 //   node precompress.mjs SITE_DIR FILE...
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
@@ -16,4 +17,6 @@ for (const f of files) {
   writeFileSync(join(site, f + '.br'), brotliCompressSync(body, {
     params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: body.length },
   }));
+  const { atime, mtime } = statSync(join(site, f));
+  for (const packed of ['.gz', '.br']) utimesSync(join(site, f + packed), atime, mtime);
 }

@@ -6,8 +6,9 @@
 Only regular files inside SITE_DIR are served, with the types a browser needs (the .wasm as
 application/wasm so that it compiles while it downloads); no folder listings. The page and its
 worker are revalidated on every visit so that a new version is seen at once. Where the build
-left FILE.br or FILE.gz beside a file (and no older than it), a browser that accepts that
-encoding gets it, with its Content-Encoding: the download is some 40 % of the plain files.
+left FILE.br or FILE.gz beside a file (with the file's own modification time, so made from this
+version of it), a browser that accepts that encoding gets it, with its Content-Encoding: the
+download is some 40 % of the plain files.
 """
 import email.utils
 import http.server
@@ -65,8 +66,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
             takes = accepted_encodings(self.headers.get('Accept-Encoding', ''))
             for name, suffix in ENCODINGS:
                 packed = real + suffix
-                # A compressed copy older than its file is from an earlier build.
-                if name in takes and os.path.isfile(packed) and os.path.getmtime(packed) >= os.path.getmtime(real):
+                # A copy whose time is not its file's was made from another version of it.
+                if name in takes and os.path.isfile(packed) and abs(os.path.getmtime(packed) - os.path.getmtime(real)) < 0.002:
                     body, encoding = packed, name
                     break
         f = open(body, 'rb')
