@@ -3,10 +3,23 @@
 #include <ostream>
 #include <string>
 
+#include "gameplay/registry.hpp"
+#include "presentation/registry.hpp"
+#include "scores/registry.hpp"
+#include "screens/registry.hpp"
+
 namespace plk {
+
+void add_subsystems(Game& game) {
+    register_gameplay_kinds(game);
+    register_scores_kinds(game);
+    register_screens_kinds(game);
+    register_presentation_kinds(game);
+}
 
 std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const Settings& settings) {
     auto game = std::make_unique<Game>(platform, seed, settings);
+    add_subsystems(*game);
     game->launch(game->first_scene());
     return game;
 }

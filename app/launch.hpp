@@ -11,7 +11,12 @@
 
 namespace plk {
 
-// Throws SceneDescriptionError when the game's scene descriptions do not read.
+// Wires a game made over a platform: each subsystem adds its kinds' factories and its scenes'
+// start actions, in one order for every main.
+void add_subsystems(Game&);
+
+// The game made and wired, at its first frame. Throws SceneDescriptionError when the game's
+// scene descriptions do not read.
 std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const Settings& settings);
 
 // Runs a main's way from making the game to its end and returns its status. A game that cannot

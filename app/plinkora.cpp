@@ -13,45 +13,63 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "assets/art/art.hpp"
 #include "assets/art/text.hpp"
 #include "assets/sound/synth.hpp"
+#include "app/desktop_watch.hpp"
 #include "app/launch.hpp"
+#include "app/leaderboards.hpp"
 #include "game/game.hpp"
+#include "game/system_keys.hpp"
 #include "runtime/platform/script.hpp"
 #include "runtime/sdl/console.hpp"
 #include "runtime/sdl/data_dir.hpp"
 #include "runtime/sdl/desktop_loop.hpp"
+#include "runtime/sdl/fullscreen.hpp"
 #include "runtime/sdl/fallback_faces.hpp"
+#include "runtime/sdl/http_post.hpp"
+#include "runtime/sdl/notice.hpp"
+#include "runtime/sdl/quit_signals.hpp"
 #include "runtime/sdl/sdl_audio.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/sdl_services.hpp"
 #include "runtime/sdl/score_client.hpp"
 #include "runtime/sdl/session.hpp"
+#include "runtime/settings_store.hpp"
 
 namespace {
 
 constexpr const char* usage =
     "usage: plinkora [--fullscreen] [--record FILE] [--replay FILE] [--frames N]\n"
-    "                [--score-server URL] [--help] [--version]\n"
+    "                [--score-server URL] [--watch URL/ID] [--help] [--version]\n"
     "  --fullscreen     start in desktop fullscreen (F11 or Alt+Enter toggles it)\n"
     "  --record FILE    write the session's input as a script the simulator replays\n"
     "  --replay FILE    play a recorded script instead of live input\n"
     "  --frames N       run N frames back to back, unpaced, then exit\n"
     "  --score-server URL  post finished runs to this score server (http://host:port), which\n"
-    "                   verifies them; the leaderboard button then shows its board\n";
+    "                   verifies them; the leaderboard button then shows its board\n"
+    "  --watch URL/ID   watch a run of a score server's board (its address and the run's id,\n"
+    "                   as the board's watch link has them), played as --replay plays a script;\n"
+    "                   nothing is saved or posted\n";
 
 int bad(const std::string& message) {
-    std::cerr << "plinkora: " << message << "\n";
+    plk::tell_start_failed(message);
     return 2;
+}
+
+// A start that cannot go on, said where a player sees it.
+int failed(const std::string& message) {
+    plk::tell_start_failed(message);
+    return 1;
 }
 
 struct Options {
     bool fullscreen = false;
-    std::string record, replay, score_server;
+    std::string record, replay, score_server, watch;
     std::optional<std::uint64_t> frames;
 };
 
@@ -78,8 +96,9 @@ bool find_face(const std::function<plk::FallbackFaces&()>& faces) {
         SDL_setenv("PLINKORA_FONT", other->path.c_str(), 1);
         return true;
     }
-    std::cerr << "plinkora: the game's font " << wanted
-              << " is missing or unreadable and the system has no other face to draw text with (install fonts-comfortaa)\n";
+    plk::tell_start_failed("the game's font " + wanted +
+                           " is missing or unreadable and the system has no other face to draw text with"
+                           " (install fonts-comfortaa)");
     return false;
 }
 
@@ -91,13 +110,12 @@ void name_the_window() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Plinkora");
 }
 
-SDL_Window* open_window(bool fullscreen) {
+SDL_Window* open_window() {
     SDL_Rect usable{0, 0, 1280, 1024};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int h = std::max(400, usable.h * 85 / 100);
     const int w = h * 480 / 800;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     return SDL_CreateWindow("Plinkora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
 }
 
@@ -116,27 +134,35 @@ void finish_window(SDL_Window* window) {
 }
 
 // The way to a score server: the launch's posts, their queue in the settings file and the
-// worker that delivers them; the leaderboard button opens the server's board in the browser.
+// worker that delivers them; showing the leaderboards opens the server's board in the browser too.
 struct ScoreLink {
     ScoreLink(const plk::Settings& settings, std::uint64_t seed, plk::SdlServices& services)
         : file(services.save_dir() / plk::save_name),
-          queue(file),
+          queue(file, nullptr, [&services](plk::QueueNotice kind, const std::string& line) {
+              std::cerr << "plinkora: " << line << "\n";
+              if (kind == plk::QueueNotice::too_long || kind == plk::QueueNotice::full) services.tell_player(line);
+          }),
           poster(plk::build_identity(settings), seed, std::string(plk::name_of(services.os())), launch_save(file)),
-          client(settings.score_server, queue) {
-        services.on_leaderboard_show = [this, &services, server = settings.score_server] {
-            services.open_url(plk::board_url(server, "desktop", poster.last_name()));
-        };
+          client(settings.score_server, queue), server(settings.score_server) {
+        client.on_too_long([&services](const std::string& line) {
+            std::cerr << "plinkora: " << line << "\n";
+            services.tell_player(line);
+        });
+    }
+    void show_board(plk::SdlServices& services) {
+        services.open_url(plk::board_url(server, "desktop", poster.last_name()));
     }
     // The file as the launch finds it, less the queue: what the server's replay starts from.
     static std::string launch_save(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        plk::default_file_ops().read(path, text, plk::settings_max_file_bytes);
         return plk::without_section(text, plk::score_queue_section);
     }
     std::filesystem::path file;
     plk::ScoreQueue queue;
     plk::RunPoster poster;
     plk::ScoreClient client;
+    std::string server;
 };
 
 std::uint64_t seed_from_clock() {
@@ -169,8 +195,11 @@ int main(int argc, char** argv) {
             if (!value(opt.record) || opt.record.empty()) return bad("--record needs a file");
         } else if (a == "--replay") {
             if (!value(opt.replay) || opt.replay.empty()) return bad("--replay needs a file");
+        } else if (a == "--watch") {
+            if (!value(opt.watch) || opt.watch.empty()) return bad("--watch needs a server's address and a run's id");
         } else if (a == "--score-server") {
             if (!value(opt.score_server) || opt.score_server.empty()) return bad("--score-server needs an address");
+            if (std::string why; !check_server_address(opt.score_server, HttpPost::has_tls(), why)) return bad(why);
         } else if (a == "--frames") {
             std::string v;
             std::uint64_t n = 0;
@@ -188,6 +217,15 @@ int main(int argc, char** argv) {
         std::string error;
         if (!load_script(opt.replay, script, error)) return bad(error);
     }
+    std::unique_ptr<DesktopWatch> watch;
+    if (!opt.watch.empty()) {
+        if (!opt.replay.empty()) return bad("--watch and --replay each name what to play: give one");
+        std::string error;
+        watch = DesktopWatch::fetch(opt.watch, error);
+        if (!watch) return bad(error);
+        script = watch->script();
+    }
+    const bool replaying = !opt.replay.empty() || watch;
     std::ofstream record;
     if (!opt.record.empty()) {
         record.open(opt.record, std::ios::binary | std::ios::trunc);
@@ -203,18 +241,17 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     name_the_window();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "plinkora: no display to open a window on (" << SDL_GetError() << ")\n";
-        return 1;
-    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // QuitSignals' own, which end a stuck launch too
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return failed(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    const QuitSignals quit_signals;
     // SDL falls back to its window-less drivers when no display answers; unless one was asked
     // for by name, that means there is nowhere to show the game.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        std::cerr << "plinkora: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)\n";
         SDL_Quit();
-        return 1;
+        return failed("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
     SDL_StopTextInput();  // on only while the name dialog's field has focus
     locate_data(argv[0]);
@@ -229,11 +266,11 @@ int main(int argc, char** argv) {
     // Names in any script: what the game's face lacks comes from the system's faces.
     art::set_fallback_faces([&faces](char32_t c) { return faces().face_for(c); });
 
-    SDL_Window* window = open_window(opt.fullscreen);
+    SDL_Window* window = open_window();
     if (!window) {
-        std::cerr << "plinkora: cannot open a window (" << SDL_GetError() << ")\n";
+        const std::string why = SDL_GetError();
         SDL_Quit();
-        return 1;
+        return failed("cannot open a window (" + why + ")");
     }
     const bool paced = !opt.frames;
     Uint32 renderer_flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
@@ -241,39 +278,52 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, renderer_flags);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
-        std::cerr << "plinkora: cannot draw in the window (" << SDL_GetError() << ")\n";
+        const std::string why = SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return 1;
+        return failed("cannot draw in the window (" + why + ")");
     }
     finish_window(window);
+    // Made fullscreen once it is whole, as F11 makes it (runtime/sdl/fullscreen.hpp).
+    Fullscreen fullscreen(window);
+    if (opt.fullscreen) fullscreen.set(true);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-    const int status = run_launch("plinkora", 1, std::cerr, [&] {
+    std::ostringstream launch_error;
+    const int status = run_launch("plinkora", 1, launch_error, [&] {
         int status = 0;
         Settings settings = load_settings();
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
         SdlCanvas canvas(game_art(), renderer);
         SdlAudio audio(game_sounds(), false);
         std::string no_save_area;
-        const std::filesystem::path save_area = pref_path(&no_save_area);
-        if (save_area.empty())
+        // A watched run has a save area of its own: the player's is not even looked for.
+        const std::filesystem::path save_area = watch ? std::filesystem::path() : pref_path(&no_save_area);
+        if (save_area.empty() && !watch)
             std::cerr << "plinkora: no per-user save area (" << no_save_area << "); playing without saving\n";
-        SdlServices services(settings.game_id, save_area, !opt.replay.empty());
+        const std::unique_ptr<SdlServices> own_services =
+            watch ? watch->services(settings.game_id) : std::make_unique<SdlServices>(settings.game_id, save_area, replaying);
+        SdlServices& services = *own_services;
         services.dialog().set_panel(Sprite::spr_misc);  // the score card, in the game's style
-        const std::uint64_t seed = opt.replay.empty() ? seed_from_clock() : script.seed.value_or(1);
+        const std::uint64_t seed = replaying ? script.seed.value_or(1) : seed_from_clock();
         // A replay is not a run of this player's: nothing of it is posted.
         std::unique_ptr<ScoreLink> scores;
-        if (!settings.score_server.empty() && opt.replay.empty())
+        if (!settings.score_server.empty() && !replaying)
             scores = std::make_unique<ScoreLink>(settings, seed, services);
         const std::unique_ptr<Game> game = launch_game(Platform{canvas, audio, services}, seed, settings);
+        services.on_leaderboard_show = [&] {
+            show_own_leaderboards(*game);
+            if (scores) scores->show_board(services);
+        };
         Session session(*game, services, seed, record.is_open() ? &record : nullptr,
-                        opt.replay.empty() ? nullptr : &script);
-        session.on_frame = [&] {
+                        replaying ? &script : nullptr);
+        if (watch) watch->report(session, *game, services, std::cout);
+        session.on_frame = [&, then = std::move(session.on_frame)] {
             // The sounds are made from the second frame on, once the first picture is shown.
             if (game->frame() > 1) audio.start_making();
+            if (then) then();
             if (scores) scores->client.poll();
         };
         if (scores) {
@@ -283,6 +333,8 @@ int main(int argc, char** argv) {
             };
         }
         DesktopLoop loop(window, renderer, canvas, audio, services, session);
+        loop.fullscreen = &fullscreen;
+        loop.unattended = [&] { return unattended_run(*game); };
         loop.run({settings.scene_speed, paced, vsync, opt.frames});
         if (record.is_open()) {
             record.flush();
@@ -293,6 +345,10 @@ int main(int argc, char** argv) {
         }
         return status;
     });
+    if (std::string line = launch_error.str(); !line.empty()) {
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        tell_start_failed(line.starts_with("plinkora: ") ? line.substr(10) : line);
+    }
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

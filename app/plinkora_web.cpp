@@ -20,13 +20,16 @@
 #include "assets/art/art.hpp"
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
+#include "app/leaderboards.hpp"
 #include "app/web_saves.hpp"
+#include "app/web_watch.hpp"
 #include "game/game.hpp"
 #include "game/kinds.hpp"
 #include "game/persistent.hpp"
 #include "game/system_keys.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
+#include "runtime/platform/frame_hold.hpp"
 #include "runtime/web/web_audio.hpp"
 #include "runtime/web/web_canvas.hpp"
 #include "runtime/platform/score_service.hpp"
@@ -52,19 +55,18 @@ constexpr int max_catch_up = 6;
 constexpr double ahead_budget_ms = 10;
 
 // The way to a score server when the page names one: the launch's posts, their queue in the
-// settings file (written back to IndexedDB with it) and fetch; the board button opens the
-// server's board page.
+// settings file (written back to IndexedDB with it) and fetch; showing the leaderboards opens the
+// server's board page too.
 struct ScoreLink {
     ScoreLink(const Settings& settings, std::string server, std::uint64_t seed, WebServices& services)
         : file(services.save_dir() / save_name),
           queue(file),
           poster(build_identity(settings), seed, std::string(name_of(services.os())), launch_save(file)),
           transport(server),
-          delivery(queue, transport) {
+          delivery(queue, transport), server(std::move(server)) {}
+    void show_board(WebServices& services) {
         const bool phone = services.os() == Os::android || services.os() == Os::ios;
-        services.on_leaderboard_show = [this, &services, server, phone] {
-            services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
-        };
+        services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
     }
     static std::string launch_save(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -76,6 +78,7 @@ struct ScoreLink {
     RunPoster poster;
     WebScoreTransport transport;
     ScoreDelivery delivery;
+    std::string server;
 };
 
 struct WebGame {
@@ -157,6 +160,17 @@ struct WebGame {
         sideways = side;
     }
 
+    // A hidden tab holds a run that nothing would pause, as a phone's system suspends an app;
+    // true while held. Its time away is not caught up afterwards.
+    FrameHold hold;
+    bool held(double now) {
+        hold.set_minimised(input.hidden());
+        const FrameHold::Step step = hold.next(unattended_run(*game));
+        if (step == FrameHold::Step::resume) clock->reset();
+        if (step != FrameHold::Step::run) last_ms = now;
+        return step == FrameHold::Step::hold;
+    }
+
     void tick() {
         const double start = emscripten_get_now();
         canvas.fit_to_page();
@@ -165,6 +179,7 @@ struct WebGame {
             clock->reset();
             last_ms = now;
         }
+        if (held(now)) return;
         const double elapsed_ms = std::max(0.0, now - last_ms);
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
@@ -214,6 +229,10 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
     // A game that cannot start says why on the console and leaves the page without a game.
     if (run_launch("plinkora", 1, std::cerr, [&] {
             app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
+            app->services.on_leaderboard_show = [] {
+                show_own_leaderboards(*app->game);
+                if (app->scores) app->scores->show_board(app->services);
+            };
             return 0;
         }) != 0) {
         delete app;
@@ -293,6 +312,9 @@ EMSCRIPTEN_KEEPALIVE const char* plk_web_state_json() {
 }  // extern "C"
 
 int main() {
+    // The watch page starts its game itself, once the run has come; the player's save area
+    // is never opened there.
+    if (plk::web_watch_page()) return 0;
     // The game starts when the save area is in (see plk_web_start).
     plk_mount_save_area(plk::WebServices::save_mount);
     return 0;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/launch.hpp"
+#include "app/leaderboards.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/temp_dir.hpp"
 
@@ -30,6 +31,7 @@ Simulation::Simulation(SimConfig config)
     services_.echo_notices = config_.echo_notices;
     const std::uint64_t seed = config_.script.seed.value_or(config_.seed);
     game_ = launch_game(Platform{canvas_, audio_, services_}, seed, config_.settings);
+    services_.on_leaderboard_show = [this] { show_own_leaderboards(*game_); };
     game_->on_scene_change = [this](const std::string& scene) {
         log_.add("{\"op\":\"scene\",\"to\":" + json::quote(scene) + "}");
     };

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "assets/bubble_rows.hpp"
 #include "runtime/content.hpp"
 
 namespace plk {
 
 #define PLK_SPRITES(X)                                                                             \
-    X(none) X(spr_bubble) X(spr_orange_bubble) X(spr_blue_bubble) X(spr_yellow_bubble)             \
-    X(spr_green_bubble) X(spr_life_bubble) X(spr_bomb) X(spr_bomb_detonator)                       \
+    X(none) PLK_BUBBLES(PLK_SPRITE_OF_BUBBLE, X) X(spr_life_bubble) X(spr_bomb) X(spr_bomb_detonator) \
     X(spr_bomb_detonator_icon) X(spr_explosion_bomb) X(spr_explosion_g_o) X(spr_particle)          \
     X(spr_numbers) X(spr_game_over) X(spr_game_over_tittle) X(spr_new_hi_score) X(spr_misc)        \
     X(spr_pause) X(spr_pause2) X(spr_pause_title) X(spr_restart) X(spr_hi_score_mini_button)       \

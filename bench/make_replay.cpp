@@ -14,6 +14,7 @@
 
 #include "app/sim_runner.hpp"
 #include "bench/bench.hpp"
+#include "game/bubble_kinds.hpp"
 
 namespace plkbench {
 namespace {
@@ -30,8 +31,9 @@ constexpr int dialog_after = 90;      // frames from the end of a run
 constexpr int restart_after = 170;
 constexpr int tail = 240;             // frames after the last run ends
 
-constexpr Kind targets[] = {Kind::bubble, Kind::orange_bubble, Kind::blue_bubble, Kind::yellow_bubble,
-                            Kind::green_bubble, Kind::life_bubble};
+// The field's growing bubbles and the life bubble.
+constexpr Kind life_only[] = {Kind::life_bubble};
+constexpr auto targets = bubble_kinds_then<&BubbleFacts::on_field, life_only>();
 
 struct Lcg {
     std::uint64_t s;

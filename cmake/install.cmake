@@ -14,8 +14,9 @@ if(PLINKORA_FONT_LICENSE)
   configure_file(${PLINKORA_FONT_LICENSE} ${PLK_BUILD_DATA}/fonts/Comfortaa-LICENSE COPYONLY)
 endif()
 
-# Icons at the sizes desktops look for; the largest also serves where any size will do.
-set(PLK_ICON_SIZES 48 64 128 256 512)
+# Icons at the sizes desktops look for, down to the 16 px of menus and title bars; the largest
+# also serves where any size will do.
+set(PLK_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(PLK_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(PLK_ICONS)
 foreach(size ${PLK_ICON_SIZES})
@@ -33,6 +34,37 @@ endif()
 
 configure_file(${CMAKE_SOURCE_DIR}/assets/desktop/${PLK_APP_ID}.metainfo.xml
   ${CMAKE_BINARY_DIR}/${PLK_APP_ID}.metainfo.xml @ONLY)
+
+# The AppStream file's screenshots, drawn by the simulator: build/screenshots/*.png are the
+# files its addresses on the game's page serve.
+add_custom_target(plinkora_screenshots
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/screenshots
+  COMMAND plinkora-sim --frames 200 --screenshot 190:${CMAKE_BINARY_DIR}/screenshots/title.png
+  COMMAND plinkora-sim --frames 1201 --input ${CMAKE_SOURCE_DIR}/bench/busy_replay.txt
+          --screenshot 1200:${CMAKE_BINARY_DIR}/screenshots/play.png
+  DEPENDS plinkora-sim
+  COMMENT "Drawing the AppStream screenshots")
+
+# Uninstalling by the manifest, empty folders too (cmake/uninstall.cmake says how).
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake)
+
+if(PLINKORA_TESTS)
+  # An install into a scratch prefix holds every part, and uninstalling it leaves nothing;
+  # its manifest is its own, so the build's install_manifest.txt is left alone.
+  string(REPLACE ";" "," plk_icon_sizes_arg "${PLK_ICON_SIZES}")
+  add_test(NAME install_and_uninstall
+    COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}
+            -DICON_SIZES=${plk_icon_sizes_arg} -DAPP_ID=${PLK_APP_ID}
+            -P ${CMAKE_SOURCE_DIR}/cmake/install_test.cmake)
+  add_test(NAME windows_readme
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/readme_txt_test.cmake)
+  find_program(PLK_APPSTREAMCLI appstreamcli)
+  if(PLK_APPSTREAMCLI)
+    add_test(NAME appstream_metainfo
+      COMMAND ${PLK_APPSTREAMCLI} validate --no-net --pedantic ${CMAKE_BINARY_DIR}/${PLK_APP_ID}.metainfo.xml)
+  endif()
+endif()
 
 install(TARGETS plinkora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PLINKORA_FONT_PATH} DESTINATION ${PLK_DATA_SUBDIR}/fonts)

@@ -20,9 +20,9 @@ if(EMSCRIPTEN)
   set_source_files_properties(${PLK_WEB_FAST_SRC} TARGET_DIRECTORY plinkora_assets
     PROPERTIES COMPILE_OPTIONS "-sINLINING_LIMIT=0")
 
-  file(GLOB PLK_WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/web/*.cpp)
-  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_saves.cpp ${PLK_WEB_SRC})
-  target_link_libraries(plinkora-web PRIVATE plinkora_launch)
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_watch.cpp
+    ${CMAKE_SOURCE_DIR}/app/web_saves.cpp)
+  target_link_libraries(plinkora-web PRIVATE plinkora_launch plinkora_web)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
   set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
@@ -47,11 +47,12 @@ if(EMSCRIPTEN)
   # The others are byproducts, not outputs: make would touch an output after the command,
   # and a compressed copy goes with its file's very time.
   add_custom_command(OUTPUT ${PLK_SITE}/sw.js
-    BYPRODUCTS ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
+    BYPRODUCTS ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest ${PLK_SITE}/watch.html ${PLK_SITE}/watch.js
     COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -DNODE=${PLK_NODE}
       -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
     DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
+      ${CMAKE_SOURCE_DIR}/web/watch.html ${CMAKE_SOURCE_DIR}/web/watch.js
       ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_WEB_ICONS}
     COMMENT "Assembling the web site")
   add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
@@ -106,7 +107,8 @@ if(PLINKORA_TESTS)
       ${CMAKE_SOURCE_DIR}/runtime/web/voice_table.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/music_feed.cpp
       ${CMAKE_SOURCE_DIR}/runtime/web/platform_identity.cpp)
-    target_link_libraries(test_web PRIVATE plinkora_runtime GTest::gtest GTest::gtest_main)
+    target_link_libraries(test_web PRIVATE plinkora_web GTest::gtest GTest::gtest_main)
+    target_include_directories(test_web PRIVATE ${CMAKE_SOURCE_DIR})  # a test may include anything
     if(CMAKE_CROSSCOMPILING)
       # One run under the emulator, as the other suites of a cross build.
       add_test(NAME web COMMAND test_web)

@@ -21,9 +21,18 @@ string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\" onerror=\"PLK_LO
 string(REPLACE "{{{ WASM_BYTES }}}" "${wasm_bytes}" page "${page}")
 file(WRITE ${SITE}/index.html "${page}")
 file(COPY_FILE ${SRC}/web/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
+# The watch page plays fetched runs with the same code.
+file(READ ${SRC}/web/watch.html page)
+plk_strip_comments(page)
+string(REPLACE "{{{ SCRIPT }}}" "<script async src=\"index.js\"></script>" page "${page}")
+file(WRITE ${SITE}/watch.html "${page}")
+file(READ ${SRC}/web/watch.js script)
+plk_strip_comments(script)
+file(WRITE ${SITE}/watch.js "${script}")
 
-# What the page needs to run, and the icons, which an installed app shows offline too.
-set(files index.html index.js index.wasm manifest.webmanifest
+# What the page needs to run (and the watch page), and the icons, which an installed app shows
+# offline too.
+set(files index.html index.js index.wasm manifest.webmanifest watch.html watch.js
   icons/192.png icons/512.png icons/maskable-192.png icons/maskable-512.png)
 set(entries "")
 set(all "")
@@ -41,7 +50,7 @@ string(REPLACE "{{{ FILES }}}" "{${entries}\n}" sw "${sw}")
 file(WRITE ${SITE}/sw.js "${sw}")
 
 execute_process(COMMAND ${NODE} ${SRC}/tools/web/precompress.mjs ${SITE}
-  index.html index.js index.wasm manifest.webmanifest sw.js RESULT_VARIABLE packed)
+  index.html index.js index.wasm manifest.webmanifest sw.js watch.html watch.js RESULT_VARIABLE packed)
 if(NOT packed EQUAL 0)
   message(FATAL_ERROR "web_site.cmake: the site's files could not be compressed")
 endif()

@@ -28,11 +28,13 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/plinkora.rc PROPERTIES OBJECT_DE
 # The build tree holds what the zip holds, so the exe runs from here as it will from the zip.
 # The data beside the game as in the Linux build tree (share/plinkora), where the game looks.
 target_link_libraries(plinkora_sdl PUBLIC shell32 ole32)  # the Fonts folders, for fallback faces
+target_link_libraries(plinkora_sdl PUBLIC winhttp)  # posts to a score server, https with the system's certificates
 configure_file(${PLINKORA_FONT_PATH} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-Bold.ttf COPYONLY)
 if(PLINKORA_FONT_LICENSE)
   configure_file(${PLINKORA_FONT_LICENSE} ${CMAKE_BINARY_DIR}/share/plinkora/fonts/Comfortaa-LICENSE.txt COPYONLY)
 endif()
-set(PLK_DLLS ${PLK_WINDOWS_PREFIX}/bin/SDL2.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2_mixer.dll)
+set(PLK_DLLS ${PLK_WINDOWS_PREFIX}/bin/SDL2.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2_mixer.dll
+  ${PLK_WINDOWS_PREFIX}/bin/libfribidi-0.dll)
 foreach(dll ${PLK_DLLS})
   configure_file(${dll} ${CMAKE_BINARY_DIR} COPYONLY)
 endforeach()
@@ -46,11 +48,14 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${PLK_ZIP_NAME}.zip
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/plinkora.exe $<TARGET_FILE:plinkora>
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/SDL2.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2.dll
   COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/SDL2_mixer.dll ${PLK_WINDOWS_PREFIX}/bin/SDL2_mixer.dll
+  COMMAND ${CMAKE_STRIP} -o ${PLK_STAGE}/libfribidi-0.dll ${PLK_WINDOWS_PREFIX}/bin/libfribidi-0.dll
   COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_PATH} ${PLK_STAGE}/share/plinkora/fonts/Comfortaa-Bold.ttf
   COMMAND ${CMAKE_COMMAND} -E copy ${PLINKORA_FONT_LICENSE} ${PLK_STAGE}/share/plinkora/fonts/Comfortaa-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2/LICENSE.txt ${PLK_STAGE}/licenses/SDL2-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/SDL2_mixer/LICENSE.txt ${PLK_STAGE}/licenses/SDL2_mixer-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/cpp-httplib/LICENSE.txt ${PLK_STAGE}/licenses/cpp-httplib-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/harfbuzz/LICENSE.txt ${PLK_STAGE}/licenses/harfbuzz-LICENSE.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PLK_WINDOWS_PREFIX}/share/licenses/fribidi/LICENSE.txt ${PLK_STAGE}/licenses/fribidi-LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/windows/README.txt ${PLK_STAGE}/README.txt
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
           ${CMAKE_COMMAND} -E tar cf ${CMAKE_BINARY_DIR}/${PLK_ZIP_NAME}.zip --format=zip Plinkora

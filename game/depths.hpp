@@ -1,6 +1,6 @@
 #pragma once
 // Every drawing depth of the game, back to front (lower depths are drawn over higher ones).
-// The pop effect's particles sit at -6 by rule, so the field lies behind them and everything the
+// The pop effect's particles sit at -6, so the field lies behind them and everything the
 // player reads lies in front: labels over particles, the HUD over the field, the game-over
 // screen over all of it. The title background covers the frozen field and its HUD until it
 // slides away; the title's bubbles, logo and buttons lie on it. The pause overlay covers every

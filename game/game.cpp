@@ -26,10 +26,6 @@ std::vector<SceneDesc> read_scenes(const std::function<std::string_view(std::str
 Game::Game(Platform platform, std::uint64_t seed, Settings s)
     : Engine(platform, game_art().sprites(), seed), settings(std::move(s)), fonts(make_fonts(sprites())) {
     for (int k = 0; k < kind_count; ++k) add_factory(static_cast<Kind>(k), {});
-    register_gameplay_kinds(*this);
-    register_scores_kinds(*this);
-    register_screens_kinds(*this);
-    register_presentation_kinds(*this);
     std::vector<SceneDesc> scenes = read_scenes(embedded_file, settings.scene_speed);
     first_scene_ = scenes.front().name;
     for (SceneDesc& scene : scenes) add_scene(std::move(scene));

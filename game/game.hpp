@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,7 +23,6 @@
 namespace plk {
 
 class Persistent;
-class Controller;
 class FileOps;
 
 // The settings file in the per-user save area, shared by the table and the sound choice.
@@ -49,6 +49,8 @@ struct GameState {
     // The table as this launch last read it from the file or wrote it there: a save adds to what
     // the file holds now only the entries made since, so another copy's entries are kept.
     HighScoreTable stored_table{};
+    // The lines about saving this launch has said, so that each is said once.
+    std::set<std::string> said;
 };
 
 class Game : public Engine {
@@ -71,15 +73,9 @@ public:
     // The settings file in the save area; empty when there is none, since a relative path would
     // land wherever the game was started.
     std::filesystem::path settings_path();
-    // The active director, or null when no run is under way. Its class is the gameplay's, so
-    // only code that includes it can ask.
-    template <class C = Controller>
-    C* controller() const {
-        return static_cast<C*>(first(Kind::controller));
-    }
-
-    // The kind's entities are made by `make` (a plain Entity when empty); its image, depth and
-    // persistence are its row of the kind table.
+    // The kind's entities are made by `make` (a plain Entity until its subsystem adds one); its
+    // image, depth and persistence are its row of the kind table. Each subsystem adds its own
+    // kinds' factories and its scenes' start actions when the launch wires the game.
     void add_factory(Kind, EntityFactory make);
 
     // Adds a start action of a scene, run each time the scene starts, after those added before
@@ -121,11 +117,5 @@ template <class T>
 EntityFactory kind_of() {
     return [] { return std::make_unique<T>(); };
 }
-
-// Each subsystem adds the factories of its kinds and its scenes' start actions.
-void register_gameplay_kinds(Game&);
-void register_scores_kinds(Game&);
-void register_screens_kinds(Game&);
-void register_presentation_kinds(Game&);
 
 }  // namespace plk

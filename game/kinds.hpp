@@ -2,25 +2,26 @@
 // The one table of the game's kinds. A row: the kind's name (the trace and the scene
 // descriptions print and parse it), its image, its drawing depth (game/depths.hpp) and whether
 // it outlives scene changes (the game-wide entity; the fade-out, which uncovers the scene it
-// changed to). Adding a kind is its own files, one row here and the factory its subsystem adds.
+// changed to). Adding a kind is its own files, one row here and the factory its subsystem adds;
+// a growing bubble kind is one row of assets/bubble_rows.hpp instead.
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "assets/bubble_rows.hpp"
 #include "runtime/content.hpp"
 
 namespace plk {
+
+// A growing bubble kind's row of this table comes from its row of assets/bubble_rows.hpp.
+#define PLK_KIND_OF_BUBBLE(X, kind, sprite, ...) X(kind, sprite, field, false)
 
 // clang-format off
 #define PLK_KINDS(X)                                                                     \
     /* name                    image                         depth           outlives */ \
     X(persistent,              none,                         field,            true)     \
     X(controller,              none,                         field,            false)    \
-    X(bubble,                  spr_bubble,                   field,            false)    \
-    X(orange_bubble,           spr_orange_bubble,            field,            false)    \
-    X(blue_bubble,             spr_blue_bubble,              field,            false)    \
-    X(yellow_bubble,           spr_yellow_bubble,            field,            false)    \
-    X(green_bubble,            spr_green_bubble,             field,            false)    \
+    PLK_BUBBLES(PLK_KIND_OF_BUBBLE, X)  /* the growing bubbles, at field depth */          \
     X(life_bubble,             spr_life_bubble,              field,            false)    \
     X(bomb,                    spr_bomb,                     field,            false)    \
     X(bomb_detonator,          spr_bomb_detonator,           field,            false)    \

@@ -1,7 +1,6 @@
 #include "game/persistent.hpp"
 
 #include "game/sound.hpp"
-#include "game/sound_choice.hpp"
 #include "game/title_spawner.hpp"
 
 namespace plk {
@@ -11,7 +10,7 @@ void Persistent::on_create() {
     play = 0;
     bubbles = 1;
     contador = 2;
-    soundonoff = stored_soundonoff(game());  // on unless the player turned it off
+    soundonoff = 1;  // every launch starts with sound on; the toggle's choice is not kept
     newscore = 0;
     choose_action = SceneCode::none;
     st().hscore = 0;

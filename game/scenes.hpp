@@ -1,6 +1,6 @@
 #pragma once
 // The game's scenes by the names of their descriptions, and the codes of a pending scene
-// change (`choose_action`) with the rules' values; the trace prints the names and the numbers.
+// change (`choose_action`) with their fixed numbers; the trace prints the names and the numbers.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -15,12 +15,11 @@ double gain_scale(double g) { return g * g * g; }
 // whatever the flag says; plays only take it while sound is on.
 void audio_sfx_gain(Game& g, double gain) { g.st.gain_master_sfx = gain_scale(gain); }
 
-PlayHandle audio_sfx_play(Game& g, Sound s, int priority, std::optional<double> range) {
+PlayHandle audio_sfx_play(Game& g, Sound s, int priority) {
     if (!sound_on(g)) return no_play;
     Audio& a = g.audio();
     const PlayHandle h = a.play(s, priority, false);
     a.set_play_gain(h, g.st.gain_master_sfx);
-    if (range) a.set_play_pitch(h, g.fx_random().real(1 - *range / 12, 1 + *range / 12));
     return h;
 }
 

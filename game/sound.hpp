@@ -2,7 +2,6 @@
 // Every rule about sound: the flag, the music, the effect routine and its master gain.
 // Each call plays or changes something only while the sound flag is on.
 #include <cstdint>
-#include <optional>
 
 #include "game/game.hpp"
 #include "runtime/audio.hpp"
@@ -10,15 +9,12 @@
 namespace plk {
 
 double gain_scale(double g);
-// The pop plays some 200 times a minute: each play takes a pitch within +-5%, from the cosmetic
-// random stream, so that it never sounds mechanical and a replay stays the same.
-inline constexpr double pop_pitch_range = 0.6;
 // Sets the effect master gain from a bubble's sfxgain.
 void audio_sfx_gain(Game&, double g);
 // Every bubble's sfxgain: each sets the master gain with it as it steps.
 inline constexpr double bubble_sfxgain = 1;
-// One non-looping play at `priority` with the master gain; a pitch spread of +-range/12.
-PlayHandle audio_sfx_play(Game&, Sound, int priority, std::optional<double> range = std::nullopt);
+// One non-looping play at `priority`, at the sound's own pitch, with the master gain.
+PlayHandle audio_sfx_play(Game&, Sound, int priority);
 
 // A plain play: once, priority 0, only while sound is on.
 void play_sound(Game&, Sound);

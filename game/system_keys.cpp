@@ -18,7 +18,9 @@ bool run_under_way(const Game& g) {
     return (p && static_cast<const Persistent&>(*p).start == 1) || g.exists(Kind::counter_controller);
 }
 
-bool can_pause(const Game& g) { return !paused(g) && (g.exists(Kind::pause) || run_under_way(g)); }
+bool can_pause(const Game& g) { return !paused(g) && g.exists(Kind::pause); }
+
+bool unattended_run(const Game& g) { return run_under_way(g) && !paused(g) && !g.exists(Kind::pause); }
 
 bool keeps_screen_awake(const Game& g) { return !paused(g) && run_under_way(g); }
 

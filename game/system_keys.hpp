@@ -1,7 +1,8 @@
 #pragma once
 // Where a run stands, for what the device's own controls mean at this moment: whether a lost
-// window pauses (the pause asks), what the system back key (a phone's back gesture) means and
-// whether the screen should stay awake (a platform shell asks between frames).
+// window pauses (the pause asks), what the system back key (a phone's back gesture) means,
+// whether the screen should stay awake and whether a loop must hold its frames while nobody
+// watches (a platform shell asks between frames).
 #include <cstdint>
 
 #include "game/game.hpp"
@@ -21,9 +22,12 @@ SystemBack system_back(const Game&);
 // paused or not.
 bool run_under_way(const Game&);
 bool paused(const Game&);
-// Whether a lost window (or the system back key) pauses now: no pause yet, and a run under way
-// or its pause button there (which pauses whatever state the run is in).
+// Whether a lost window, a pause key or the system back key pauses now: they press the pause
+// button, so only where it stands (after Enter ended a pause, the rest of the run has none).
 bool can_pause(const Game&);
+// A run that would go on by itself with nothing to pause it (its pause button gone after Enter):
+// while nobody watches, the platform holds its frames rather than let it lose health unattended.
+bool unattended_run(const Game&);
 // A run under way and not paused: the screen stays awake.
 bool keeps_screen_awake(const Game&);
 

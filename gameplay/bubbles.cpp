@@ -31,7 +31,7 @@ void GrowingBubble::on_end_step() {
     if (removed() || per().start != 1 || !pointer_pressed_on(*this)) return;
 
     if (armour() == 0) {
-        audio_sfx_play(g, Sound::snd_pop, 1, pop_pitch_range);
+        audio_sfx_play(g, Sound::snd_pop, 1);
         g.remove(*this);
         st().score += type.points;
         particles(g, type.colour, x, y);

@@ -1,38 +1,15 @@
 #pragma once
-// The five growing bubble kinds: one class over a table of kinds. A bubble grows every frame,
-// bursts past scale 1 (health -1), and pops for points when tapped; armour layers, held as the
-// sprite frame, each absorb one tap.
+// The growing bubble kinds: one class over their rows (game/bubble_kinds.hpp). A bubble grows
+// every frame, bursts past scale 1 (health -1), and pops for points when tapped; armour layers,
+// held as the sprite frame, each absorb one tap.
 #include <array>
 #include <cstdint>
 #include <span>
 
+#include "game/bubble_kinds.hpp"
 #include "game/game.hpp"
 
 namespace plk {
-
-struct BubbleKind {
-    Kind kind;
-    double start_scale;
-    bool grows_before_start;  // coloured kinds grow (and may burst) under the title and countdown
-    int points;
-    int label_code;
-    Color colour;  // of the pop effect, on a tap and on a burst
-};
-
-inline constexpr std::array<BubbleKind, 5> bubble_kinds{{
-    {Kind::bubble, 0.3, false, 1, 0, {0, 255, 255}},
-    {Kind::orange_bubble, 0.2, true, 2, 3, {255, 0, 0}},
-    {Kind::blue_bubble, 0.2, true, 3, 4, {0, 0, 255}},
-    {Kind::yellow_bubble, 0.2, true, 4, 5, {255, 255, 0}},
-    {Kind::green_bubble, 0.2, true, 5, 1, {0, 255, 0}},
-}};
-
-// The row of a growing bubble kind.
-constexpr const BubbleKind& bubble_kind(Kind k) {
-    for (const BubbleKind& b : bubble_kinds)
-        if (b.kind == k) return b;
-    return bubble_kinds[0];
-}
 
 // A row of a score-keyed table: used from `from` (inclusive) up to the next row's `from`.
 template <class T>

@@ -40,9 +40,9 @@ void Controller::on_end_step() {
 }
 
 void Controller::on_key(Key k) {
-    if (pauses(k)) pause_run_if_under_way(game());
+    if (pauses(k)) press_pause_button(game());
 }
 
-void Controller::on_window_lost() { pause_run_if_under_way(game()); }
+void Controller::on_window_lost() { press_pause_button(game()); }
 
 }  // namespace plk

@@ -2,6 +2,7 @@
 // The director of a run: score and health at its start, the game-over test, the detonator icon.
 #include <array>
 
+#include "game/bubble_kinds.hpp"
 #include "game/game.hpp"
 
 namespace plk {
@@ -18,11 +19,14 @@ public:
     void on_window_lost() override;
 };
 
-// The kinds that stop when a run ends, whichever way it ends.
-inline constexpr std::array<Kind, 9> field_kinds{
-    Kind::bubble,  Kind::bomb,          Kind::green_bubble,  Kind::life_bubble,   Kind::blue_bubble,
-    Kind::orange_bubble, Kind::yellow_bubble, Kind::pop_burst, Kind::bomb_detonator,
-};
+// The active director, or null when no run is under way.
+inline Controller* active_controller(const Game& g) { return static_cast<Controller*>(g.first(Kind::controller)); }
+
+// The kinds that stop when a run ends, whichever way it ends: the growing bubbles whose rows
+// say so, and these.
+inline constexpr Kind field_specials[] = {Kind::life_bubble, Kind::bomb, Kind::pop_burst, Kind::bomb_detonator};
+
+inline constexpr auto field_kinds = bubble_kinds_then<&BubbleFacts::on_field, field_specials>();
 void freeze_field(Game&);
 // A run's score that beats the best becomes the best and sets the new-best mark.
 void keep_best(Game&);

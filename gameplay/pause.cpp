@@ -39,7 +39,7 @@ void pause_with_sound(Game& g) {
 
 // Called in the input phase, as a press would be: whatever comes first in the frame must not
 // get a step that the rest does not.
-void pause_run_if_under_way(Game& g) {
+void press_pause_button(Game& g) {
     if (can_pause(g)) pause_with_sound(g);
 }
 
@@ -150,9 +150,13 @@ void ResumeButton::on_draw(Canvas& c) {
     c.draw_sprite(Sprite::spr_pause_title, 0, 25, 140, 1, 1, 0, white, 1);
 }
 
-// The keys that paused resume too, as the button does (Enter keeps its own way out).
+// The keys that paused resume too, as the button does (Enter keeps its own way out); not once
+// back-to-title was pressed, when a key would leave a stopped run instead of the title.
 void ResumeButton::on_key(Key k) {
-    if (pauses(k)) on_press();
+    if (!pauses(k)) return;
+    const auto* overlay = static_cast<const PauseOverlay*>(game().first(Kind::sys_pause));
+    if (overlay && overlay->leaving_for_title()) return;
+    on_press();
 }
 
 void ResumeButton::on_press() {

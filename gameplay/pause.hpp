@@ -13,9 +13,8 @@ namespace plk {
 // the press that opened the pause reaches nothing else.
 void game_pause(Game&);
 
-// Pauses a run that is under way and not paused yet, with or without its pause button (Enter
-// ends a pause without bringing the button back). What a lost window and the pause keys call.
-void pause_run_if_under_way(Game&);
+// What a lost window and the pause keys do: press the pause button, where there is one.
+void press_pause_button(Game&);
 
 class PauseButton : public GameEntity {
 public:
@@ -34,10 +33,11 @@ public:
     void on_draw(Canvas&) override;
     void on_scene_end() override;
     void on_remove() override;
+    // Back-to-title was pressed: the run is stopped and the title on its way.
+    bool leaving_for_title() const;
 
 private:
     void end_by_key();
-    bool leaving_for_title() const;
     bool run_goes_on_by_itself() const;
     // The overlay's own entities: resume button, score card, sound toggle, main button.
     std::vector<EntityId> made_;

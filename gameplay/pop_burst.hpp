@@ -3,6 +3,7 @@
 // behind, and the bomb's harmless explosion that turns back into a plain bubble.
 #include <array>
 
+#include "game/bubble_kinds.hpp"
 #include "game/game.hpp"
 #include "runtime/particles.hpp"
 
@@ -20,13 +21,11 @@ void particles(Game&, Color, double x, double y);
 // spreads and fades in a quarter of a second. `size` 1 fits a bubble.
 void impact_flash(Game&, Color, double x, double y, double size = 1);
 
-// What a pop_burst may spawn, each entry equally likely.
-inline constexpr std::array<Kind, 13> respawn_table{
-    Kind::bubble,        Kind::bubble,      Kind::bubble,        Kind::bubble,
-    Kind::bubble,        Kind::bubble,      Kind::orange_bubble, Kind::blue_bubble,
-    Kind::yellow_bubble, Kind::green_bubble, Kind::life_bubble,  Kind::bomb,
-    Kind::bomb_detonator,
-};
+// What a pop_burst may spawn, each entry equally likely: every growing bubble kind as often as
+// its row says, in the rows' order, then one of each of these.
+inline constexpr Kind respawned_specials[] = {Kind::life_bubble, Kind::bomb, Kind::bomb_detonator};
+
+inline constexpr auto respawn_table = bubble_kinds_then<&BubbleFacts::respawn, respawned_specials>();
 
 class PopBurst : public GameEntity {
 public:

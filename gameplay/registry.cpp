@@ -1,3 +1,5 @@
+#include "gameplay/registry.hpp"
+
 #include "gameplay/bubbles.hpp"
 #include "gameplay/controller.hpp"
 #include "gameplay/countdown.hpp"

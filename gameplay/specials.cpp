@@ -1,7 +1,7 @@
 #include "gameplay/specials.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "assets/art/sprite_layout.hpp"
 #include "gameplay/bubbles.hpp"
@@ -31,29 +31,39 @@ void start_stage(Entity& e, int stage) {
     e.animate_scale(s.from, s.from, s.to, s.to, s.frames, Curve::pop, stage);
 }
 
-// One sweep step over a bubble kind: its tap's points and, unless told otherwise, its tap's
-// pop colour and label.
-struct SweepRow {
-    Kind kind;
-    std::optional<Color> colour;  // in place of the tap's
-    bool labelled = true;
+// The sweep's steps in order: the growing bubble kinds by their rows' places, and the bombs at
+// theirs (no row).
+constexpr int sweep_bombs_place = 5;
+struct SweepStep {
+    const BubbleKind* bubble;  // null: the bombs
+    int place;
 };
-// In this order; the sweep's orange differs from the tap's red on purpose.
-constexpr std::array<SweepRow, 4> sweep_before_bombs{{
-    {Kind::bubble, std::nullopt},
-    {Kind::orange_bubble, Color{255, 160, 64}},
-    {Kind::yellow_bubble, std::nullopt},
-    {Kind::blue_bubble, std::nullopt},
-}};
-constexpr SweepRow sweep_green{Kind::green_bubble, std::nullopt, false};
+constexpr auto sweep_steps = [] {
+    std::array<SweepStep, bubble_kinds.size() + 1> steps{};
+    for (std::size_t i = 0; i < bubble_kinds.size(); ++i) steps[i] = {&bubble_kinds[i], bubble_kinds[i].sweep};
+    steps.back() = {nullptr, sweep_bombs_place};
+    std::sort(steps.begin(), steps.end(), [](const SweepStep& a, const SweepStep& b) { return a.place < b.place; });
+    return steps;
+}();
+static_assert(std::adjacent_find(sweep_steps.begin(), sweep_steps.end(), [](const SweepStep& a, const SweepStep& b) {
+                  return a.place == b.place;
+              }) == sweep_steps.end(),
+              "each bubble kind needs a place of its own in the sweep");
 
-void sweep_kind(Game& g, const SweepRow& row) {
-    const BubbleKind& type = bubble_kind(row.kind);
-    g.each(row.kind, [&](Entity& e) {
+// One sweep step over a bubble kind: its tap's points, its row's colour and label.
+void sweep_kind(Game& g, const BubbleKind& type) {
+    g.each(type.kind, [&](Entity& e) {
         g.st.score += type.points;
         g.remove(e);
-        particles(g, row.colour.value_or(type.colour), e.x, e.y);
-        if (row.labelled) make_label(g, e.x, e.y, type.label_code);
+        particles(g, type.sweep_colour.value_or(type.colour), e.x, e.y);
+        if (type.labelled_in_sweep) make_label(g, e.x, e.y, type.label_code);
+    });
+}
+
+void sweep_bombs(Game& g) {
+    g.each(Kind::bomb, [&](Entity& e) {
+        g.remove(e);
+        g.create(Kind::explosion_bomb, e.x, e.y);
     });
 }
 
@@ -80,8 +90,8 @@ void LifeBubble::on_step() {
     play_sound(g, Sound::snd_bubble);
     particles(g, life_colour(g), x, y);
     g.remove(*this);
-    st().health += 5;
-    make_label(g, x, y, 2);
+    st().health += life_bubble_health;
+    make_label(g, x, y, life_label_code);
 }
 
 // ---------------------------------------------------------------- bomb
@@ -148,7 +158,7 @@ void BombDetonator::on_step() {
     Game& g = game();
     g.create(Kind::explosion_bomb, x, y);
     g.remove(*this);
-    if (Controller* c = g.controller()) c->bombcounter += 1;
+    if (Controller* c = active_controller(g)) c->bombcounter += 1;
     play_sound(g, Sound::snd_bomb);
 }
 
@@ -170,7 +180,7 @@ void BombDetonatorIcon::on_step() {
         }
     }
     if (!pointer_pressed_on(*this)) return;
-    const Controller* c = g.controller();
+    const Controller* c = active_controller(g);
     if (c && c->bombcounter > 5) sweep_field(g);
 }
 
@@ -178,19 +188,19 @@ void sweep_field(Game& g) {
     // The payoff: a white flash and a golden wave from the plunger across the whole field.
     g.each(Kind::bomb_detonator_icon, [&](Entity& e) { impact_flash(g, {255, 200, 60}, e.x, e.y, 8); });
     g.each(Kind::bomb_detonator_icon, [&](Entity& e) { g.remove(e); });
-    for (const SweepRow& row : sweep_before_bombs) sweep_kind(g, row);
-    g.each(Kind::bomb, [&](Entity& e) {
-        g.remove(e);
-        g.create(Kind::explosion_bomb, e.x, e.y);
-    });
-    sweep_kind(g, sweep_green);
+    for (const SweepStep& step : sweep_steps) {
+        if (step.bubble)
+            sweep_kind(g, *step.bubble);
+        else
+            sweep_bombs(g);
+    }
     g.each(Kind::life_bubble, [&](Entity& e) {
-        g.st.health += 5;
+        g.st.health += life_bubble_health;
         g.remove(e);
         particles(g, life_colour(g), e.x, e.y);
-        make_label(g, e.x, e.y, 2);
+        make_label(g, e.x, e.y, life_label_code);
     });
-    if (Controller* c = g.controller()) c->bombcounter = 0;
+    if (Controller* c = active_controller(g)) c->bombcounter = 0;
 }
 
 }  // namespace plk

@@ -17,7 +17,7 @@ void FlotingScore::on_step() {
 void FlotingScore::on_draw(Canvas& c) {
     if (scoreplus < 0 || scoreplus >= static_cast<int>(label_codes.size())) return;
     const LabelCode& code = label_codes[static_cast<std::size_t>(scoreplus)];
-    draw_plus_score(*this, c, code.text, game().fonts.*code.font);
+    if (code.font) draw_plus_score(*this, c, code.text.view(), game().fonts.*code.font);
 }
 
 void draw_plus_score(const FlotingScore& label, Canvas& c, std::string_view text,

@@ -1,3 +1,5 @@
+#include "presentation/registry.hpp"
+
 #include "game/game.hpp"
 #include "presentation/hud.hpp"
 #include "presentation/labels.hpp"

@@ -2,7 +2,6 @@
 
 #include "game/persistent.hpp"
 #include "game/sound.hpp"
-#include "game/sound_choice.hpp"
 
 namespace plk {
 
@@ -26,11 +25,9 @@ void SoundToggle::on_press() {
         per().soundonoff = 0;
         image_index = 1;
         music_stop(g);
-        store_soundonoff(g);
         return;
     }
     per().soundonoff = 1;
-    store_soundonoff(g);
     image_index = 0;
     music_start(g);
     play_sound(g, Sound::snd_buttons_sounds);

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "runtime/font.hpp"
 #include "runtime/sprite.hpp"
 
 namespace plk {
@@ -52,6 +53,8 @@ public:
     virtual std::unique_ptr<FrameMaker> frame_maker(Sprite, int frame, double density) const;
     virtual art::Glyph render_glyph(char32_t codepoint, double pixel_height) const = 0;
     virtual double line_height(double pixel_height) const = 0;
+    // The ready-made face's file, for a backend that shapes and draws texts itself.
+    virtual FaceFile ready_face() const { return {}; }
     // The face's em size and ascent (line top to baseline) at a pixel height, for a backend
     // that lays the text out with fonts of its own (the browser's).
     virtual double em_pixels(double pixel_height) const = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The sound model: a set of sounds by name, each with a gain that applies to every sounding and
-// later play of it; plays with their own gain, pitch and a priority (when voices run out a
+// later play of it; plays with their own gain and a priority (when voices run out a
 // lower priority gives way).
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,6 @@ public:
     virtual PlayHandle play(Sound, int priority, bool loop) = 0;
     virtual void set_sound_gain(Sound, double gain) = 0;
     virtual void set_play_gain(PlayHandle, double gain) = 0;
-    virtual void set_play_pitch(PlayHandle, double pitch) = 0;
     virtual void stop_sound(Sound) = 0;
     virtual void stop_all() = 0;
     virtual void resume_all() = 0;

@@ -14,15 +14,15 @@ Engine::~Engine() = default;
 
 // ---------------------------------------------------------------- kinds and scenes
 
-void Engine::register_kind(Kind kind, KindSpec spec) {
+void Engine::register_kind(Kind kind, KindEntry entry) {
     const auto at = static_cast<std::size_t>(kind);
     if (at >= kinds_.size()) kinds_.resize(at + 1);
-    kinds_[at] = std::move(spec);
+    kinds_[at] = std::move(entry);
 }
 
-const KindSpec& Engine::kind_spec(Kind kind) const {
+const KindEntry& Engine::kind_entry(Kind kind) const {
     // A kind never registered is a plain entity with no image at depth 0.
-    static const KindSpec plain{};
+    static const KindEntry plain{};
     const auto at = static_cast<std::size_t>(kind);
     return at < kinds_.size() ? kinds_[at] : plain;
 }
@@ -67,24 +67,24 @@ int Engine::scene_speed() const { return scenes_.empty() ? 60 : scenes_[scene_in
 // ---------------------------------------------------------------- entities
 
 Entity& Engine::create(Kind kind, double x, double y) {
-    const KindSpec& spec = kind_spec(kind);
-    std::unique_ptr<Entity> owned = spec.make ? spec.make() : std::make_unique<Entity>();
+    const KindEntry& entry = kind_entry(kind);
+    std::unique_ptr<Entity> owned = entry.make ? entry.make() : std::make_unique<Entity>();
     Entity& e = *owned;
     adopt(kind, x, y, std::move(owned));
     return e;
 }
 
 void Engine::adopt(Kind kind, double x, double y, std::unique_ptr<Entity> owned) {
-    const KindSpec& spec = kind_spec(kind);
+    const KindEntry& entry = kind_entry(kind);
     Entity& e = *owned;
     e.engine_ = this;
     e.kind_ = kind;
     e.id_ = next_id_++;
     e.x = x;
     e.y = y;
-    e.sprite_index = spec.sprite;
-    e.depth = spec.depth;
-    e.persistent = spec.persistent;
+    e.sprite_index = entry.sprite;
+    e.depth = entry.depth;
+    e.persistent = entry.persistent;
     entities_.push_back(std::move(owned));
     e.on_create();
 }

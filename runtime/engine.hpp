@@ -33,7 +33,7 @@ struct Platform {
 
 using EntityFactory = std::function<std::unique_ptr<Entity>()>;
 
-struct KindSpec {
+struct KindEntry {
     EntityFactory make;  // empty: a plain Entity
     Sprite sprite = no_sprite;
     int depth = 0;
@@ -48,8 +48,8 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // ---- kinds and scenes
-    void register_kind(Kind, KindSpec);
-    const KindSpec& kind_spec(Kind) const;
+    void register_kind(Kind, KindEntry);
+    const KindEntry& kind_entry(Kind) const;
     void add_scene(SceneDesc);
     const SceneDesc* scene_named(std::string_view) const;
     // Run once each time a scene starts, after its placed entities were made.
@@ -158,7 +158,7 @@ private:
 
     Platform platform_;
     const SpriteCatalog& sprites_;
-    std::vector<KindSpec> kinds_;
+    std::vector<KindEntry> kinds_;
     std::vector<SceneDesc> scenes_;
     std::size_t scene_index_ = 0;
     std::string pending_scene_;   // asked for during this frame

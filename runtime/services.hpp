@@ -23,9 +23,6 @@ public:
     // Returns the request identifier; the answer comes back as an input event.
     virtual int dialog_request(std::string_view prompt, std::string_view default_text) = 0;
 
-    // Whether the system has a leaderboard service at all; without one the game shows its own
-    // high-score table where it would show the leaderboards.
-    virtual bool has_leaderboard() const = 0;
     virtual bool leaderboard_signed_in() const = 0;
     virtual void leaderboard_sign_in() = 0;
     virtual void leaderboard_show() = 0;

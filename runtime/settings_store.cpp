@@ -206,14 +206,13 @@ public:
         if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
         return ::rename(from.c_str(), to.c_str()) == 0;
     }
-    bool lock(const std::filesystem::path& target, int& handle) override {
+    bool lock(const std::filesystem::path& target, int& handle, std::string& found) override {
+        found.clear();
         std::filesystem::path path = target;
         path += ".lock";
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (handle < 0) {
-            // No lock file can be made (a read-only area): nothing can be saved there either.
-            return false;
-        }
+        handle = open_lock_file(path, found);
+        // No lock file can be made (a read-only area): nothing can be saved there either.
+        if (handle < 0) return false;
         const auto until = std::chrono::steady_clock::now() + lock_wait;
         for (;;) {
             if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return true;
@@ -237,6 +236,55 @@ public:
     }
 
 private:
+    // What stands at `path` when it is something other than a plain file; empty when it is a
+    // plain file or nothing is there.
+    static std::string odd_kind(const std::filesystem::path& path) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+        if (S_ISLNK(st.st_mode)) return "a symbolic link";
+        if (S_ISDIR(st.st_mode)) return "a directory";
+        if (S_ISSOCK(st.st_mode)) return "a socket";
+        if (S_ISFIFO(st.st_mode)) return "a named pipe";
+        return "a device";
+    }
+
+    // The lock file itself, never what a link in its place points to, and only a plain file.
+    static int open_plain(const std::filesystem::path& path) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        if (fd < 0) return -1;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+        ::close(fd);
+        return -1;
+    }
+
+    // The lock file, or, when something else stands in its place, a new one once that is set
+    // aside, or else the save folder itself (every copy finds the same thing there, so every
+    // copy locks the same folder).
+    int open_lock_file(const std::filesystem::path& path, std::string& found) {
+        std::string kind = odd_kind(path);
+        int fd = kind.empty() ? open_plain(path) : -1;
+        if (fd >= 0) return fd;
+        if (kind.empty()) kind = odd_kind(path);  // it came in between
+        if (kind.empty()) return -1;
+        for (int n = 1; n <= 99 && fd < 0; ++n) {
+            std::filesystem::path aside = path;
+            aside += n == 1 ? std::string(".aside") : ".aside-" + std::to_string(n);
+            if (!move_aside(path, aside)) {
+                if (odd_kind(path).empty()) break;
+                continue;
+            }
+            fd = open_plain(path);
+            found = "the save lock " + path.string() + " was " + kind + "; it was moved aside as " + aside.string();
+        }
+        if (fd >= 0) return fd;
+        const std::filesystem::path dir = path.parent_path();
+        fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        found = "the save lock " + path.string() + " is " + kind +
+                " and cannot be moved aside; the save folder itself is locked instead";
+        return fd;
+    }
+
     // A save killed half-way leaves its temp file; one whose process is gone is nobody's.
     static void sweep_dead_temps(const std::filesystem::path& target) {
         const std::string prefix = target.filename().string() + ".tmp-";
@@ -335,7 +383,7 @@ bool decode_value(std::string_view encoded, std::string& raw) {
 
 SettingsLock::SettingsLock(const std::filesystem::path& file, FileOps* ops)
     : ops_(ops != nullptr ? ops : &default_file_ops()) {
-    held_ = ops_->lock(file, handle_);
+    held_ = ops_->lock(file, handle_, found_);
 }
 
 SettingsLock::~SettingsLock() {
@@ -399,6 +447,7 @@ void SettingsFile::clear_section(std::string_view section) {
 }
 
 bool SettingsFile::close() {
+    replaced_ = false;
     if (!dirty_) return true;
     std::string bytes;
     if (!serialise(sections_, bytes)) return false;
@@ -418,11 +467,44 @@ bool SettingsFile::close() {
         ops_->remove(temp);
         return false;
     }
-    // After the rename the new file is in place; a failed directory sync only means that the
-    // rename may not survive a power cut, which the caller hears as a failed save.
-    if (!ops_->sync_dir(dir)) return false;
+    // After the rename the new file is in place, whatever the directory's sync says: a failed
+    // one only means that the rename may not survive a power cut, which the caller hears as a
+    // failed save, while replaced() tells it what the file now holds.
+    replaced_ = true;
     dirty_ = false;
-    return true;
+    return ops_->sync_dir(dir);
+}
+
+SettingsUpdate update_settings(const std::filesystem::path& file, FileOps* ops, const SettingsMerge& merge) {
+    const SettingsLock lock(file, ops);
+    if (!lock.held()) {
+        SettingsUpdate u;
+        u.outcome = SettingsUpdate::Outcome::not_locked;
+        u.lock_found = lock.found();
+        return u;
+    }
+    return update_settings(lock, file, ops, merge);
+}
+
+SettingsUpdate update_settings(const SettingsLock& held, const std::filesystem::path& file, FileOps* ops,
+                               const SettingsMerge& merge) {
+    SettingsUpdate u;
+    u.lock_found = held.found();
+    SettingsFile f(file, ops);
+    u.read = f.read_status();
+    if (u.read != ReadStatus::ok && u.read != ReadStatus::absent) {
+        u.outcome = SettingsUpdate::Outcome::not_read;
+        return u;
+    }
+    merge(f);
+    if (!f.dirty()) {
+        u.outcome = SettingsUpdate::Outcome::unchanged;
+        u.durable = true;
+        return u;
+    }
+    u.durable = f.close();
+    u.outcome = f.replaced() ? SettingsUpdate::Outcome::written : SettingsUpdate::Outcome::failed;
+    return u;
 }
 
 }  // namespace plk

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +23,8 @@
 namespace plk {
 
 // A larger file is not ours and reads as empty without being read; a longer line is dropped whole.
-inline constexpr std::uintmax_t settings_max_file_bytes = 1u << 20;
+// The bound leaves room for the table and a full queue of runs waiting for a score server.
+inline constexpr std::uintmax_t settings_max_file_bytes = 8u << 20;
 inline constexpr std::size_t settings_max_line_bytes = 4096;
 // Reads of a file that fails in passing, before it counts as unreadable for now.
 inline constexpr int settings_read_attempts = 5;
@@ -59,7 +61,10 @@ public:
     // Waits (a bounded time) for the save lock of `target`, shared by every copy of the game
     // on the machine, and holds it until unlock. True with handle -1 where the file system has
     // no locks: the save goes on unserialised, still whole. False when it was not had in time.
-    virtual bool lock(const std::filesystem::path& target, int& handle) = 0;
+    // Something other than a plain file in the lock file's place (a directory, a link, a socket)
+    // is never followed nor written through: it is set aside, or the save folder itself is
+    // locked instead, and `found` says what was there and what was done.
+    virtual bool lock(const std::filesystem::path& target, int& handle, std::string& found) = 0;
     virtual void unlock(int handle) = 0;
 };
 
@@ -78,11 +83,14 @@ public:
     SettingsLock(const SettingsLock&) = delete;
     SettingsLock& operator=(const SettingsLock&) = delete;
     bool held() const { return held_; }
+    // What stood in the lock file's place, and what was done about it; empty when all was well.
+    const std::string& found() const { return found_; }
 
 private:
     FileOps* ops_;
     int handle_ = -1;
     bool held_ = false;
+    std::string found_;
 };
 
 class SettingsFile {
@@ -107,6 +115,9 @@ public:
     // there was nothing to write. A value too long for its line to be read back fails the save
     // and leaves the old file as it was.
     bool close();
+    // The last close put the new file in the old one's place, even when it then reported a
+    // failure (the directory's sync): the file holds what was written.
+    bool replaced() const { return replaced_; }
 
     const std::filesystem::path& path() const { return path_; }
     // Something was written since the file was opened (or since the last successful close).
@@ -118,7 +129,34 @@ private:
     ReadStatus status_ = ReadStatus::absent;
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> sections_;
     bool dirty_ = false;
+    bool replaced_ = false;
 };
+
+// What one update of a settings file came to.
+struct SettingsUpdate {
+    enum class Outcome : std::uint8_t {
+        written,    // the file holds the update (`durable` says whether its directory was synced)
+        unchanged,  // the merge changed nothing, so nothing was written
+        not_read,   // the file could not be read, even after the retries: nothing was written
+        not_locked, // another copy held the lock too long: nothing was written
+        failed,     // the write failed: the old file stands
+    };
+    Outcome outcome = Outcome::failed;
+    ReadStatus read = ReadStatus::absent;
+    bool durable = false;
+    std::string lock_found;  // what the lock found in its file's place (SettingsLock::found)
+    bool written() const { return outcome == Outcome::written; }
+};
+
+// The one way every writer changes a settings file: under the save lock, the file as it is now
+// (read with the retries of a launch) is handed to `merge`, which writes its own part, and the
+// whole is written back; what other writers, of this process or another, stored meanwhile stays.
+// A file that does not read is never written over.
+using SettingsMerge = std::function<void(SettingsFile&)>;
+SettingsUpdate update_settings(const std::filesystem::path& file, FileOps* ops, const SettingsMerge& merge);
+// The same, for a caller that already holds the lock.
+SettingsUpdate update_settings(const SettingsLock& held, const std::filesystem::path& file, FileOps* ops,
+                               const SettingsMerge& merge);
 
 // The one codec of a value in the file, shared by writer and reader.
 std::string encode_value(std::string_view raw);

@@ -1,42 +1,92 @@
 #include "runtime/utf8.hpp"
 
 #include <algorithm>
-#include <array>
+#include <span>
+
+#include "runtime/grapheme_table.hpp"
 
 namespace plk {
 namespace {
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-struct Range {
-    char32_t first, last;
+// The properties of one code point that the boundary rules read.
+struct Props {
+    grapheme::Break brk = grapheme::Break::Other;
+    grapheme::Conjunct conjunct = grapheme::Conjunct::None;
+    bool pictograph = false;
+    bool conjunct_extend = false;  // may stand between a virama and the consonants it joins
 };
 
-// Combining marks and other extenders, in order. The scripts of Europe, the Middle East and
-// South Asia, the marks for symbols, kana voicing, variation selectors, emoji modifiers, tags.
-constexpr std::array<Range, 40> extenders{{
-    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-    {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0711, 0x0711},
-    {0x0730, 0x074A}, {0x07A6, 0x07B0}, {0x07EB, 0x07F3}, {0x0816, 0x082D}, {0x0859, 0x085B},
-    {0x0898, 0x089F}, {0x08CA, 0x08E1}, {0x08E3, 0x0903}, {0x093A, 0x094F}, {0x0951, 0x0957},
-    {0x0962, 0x0963}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},
-    {0x1DC0, 0x1DFF}, {0x200C, 0x200D}, {0x20D0, 0x20FF}, {0x302A, 0x302F}, {0x3099, 0x309A},
-    {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0x1F3FB, 0x1F3FF}, {0xE0020, 0xE007F}, {0xE0100, 0xE01EF},
-}};
-
-// The other Indic scripts repeat Devanagari's layout, 128 code points each: vowel signs,
-// viramas and nasal marks sit at the same offsets of every block.
-bool indic_mark(char32_t c) {
-    if (c < 0x0980 || c > 0x0DFF) return false;
-    const char32_t o = c & 0x7F;
-    return (o >= 0x01 && o <= 0x03) || o == 0x3C || (o >= 0x3E && o <= 0x4D) || (o >= 0x55 && o <= 0x57) ||
-           (o >= 0x62 && o <= 0x63);
+template <typename Row>
+const Row* find(std::span<const Row> rows, char32_t c) {
+    const auto it = std::upper_bound(rows.begin(), rows.end(), c, [](char32_t v, const Row& r) { return v < r.first; });
+    if (it == rows.begin() || c > std::prev(it)->last) return nullptr;
+    return &*std::prev(it);
 }
 
-constexpr char32_t zero_width_joiner = 0x200D;
+Props props(char32_t c) {
+    using grapheme::Break;
+    Props p;
+    if (const auto* r = find(grapheme::breaks, c)) p.brk = r->value;
+    if (const auto* r = find(grapheme::conjuncts, c)) p.conjunct = r->value;
+    p.pictograph = find(grapheme::pictographs, c) != nullptr;
+    p.conjunct_extend = p.conjunct == grapheme::Conjunct::None &&
+                        (p.brk == Break::ZWJ || (p.brk == Break::Extend && find(grapheme::combining, c)));
+    return p;
+}
 
-bool regional_indicator(char32_t c) { return c >= 0x1F1E6 && c <= 0x1F1FF; }
+// What the rules remember of the character so far, code point by code point.
+struct Cluster {
+    Props last;
+    int regional = 0;             // regional indicators in a row just before
+    bool pictograph = false;      // a pictograph and then only extenders
+    bool pictograph_zwj = false;  // ... and then a joiner
+    bool consonant = false;       // an Indic consonant and then only marks and viramas
+    bool virama = false;          // ... among which a virama
+};
+
+// Whether a new character starts before a code point of `p` that follows `c`.
+bool breaks_before(const Cluster& c, const Props& p) {
+    using grapheme::Break;
+    const Break a = c.last.brk, b = p.brk;
+    if (a == Break::CR && b == Break::LF) return false;
+    if (a == Break::Control || a == Break::CR || a == Break::LF) return true;
+    if (b == Break::Control || b == Break::CR || b == Break::LF) return true;
+    if (a == Break::L && (b == Break::L || b == Break::V || b == Break::LV || b == Break::LVT)) return false;
+    if ((a == Break::LV || a == Break::V) && (b == Break::V || b == Break::T)) return false;
+    if ((a == Break::LVT || a == Break::T) && b == Break::T) return false;
+    if (b == Break::Extend || b == Break::ZWJ || b == Break::SpacingMark || a == Break::Prepend) return false;
+    if (c.virama && p.conjunct == grapheme::Conjunct::Consonant) return false;
+    if (c.pictograph_zwj && a == Break::ZWJ && p.pictograph) return false;
+    if (a == Break::Regional_Indicator && b == Break::Regional_Indicator) return c.regional % 2 == 0;
+    return true;
+}
+
+void advance(Cluster& c, const Props& p) {
+    using grapheme::Break;
+    c.regional = p.brk == Break::Regional_Indicator ? c.regional + 1 : 0;
+    if (p.pictograph) {
+        c.pictograph = true;
+        c.pictograph_zwj = false;
+    } else if (p.brk == Break::ZWJ) {
+        c.pictograph_zwj = c.pictograph;
+        c.pictograph = false;
+    } else if (p.brk != Break::Extend) {
+        c.pictograph = c.pictograph_zwj = false;
+    } else {
+        c.pictograph_zwj = false;
+    }
+    if (p.conjunct == grapheme::Conjunct::Consonant) {
+        c.consonant = true;
+        c.virama = false;
+    } else if (p.conjunct == grapheme::Conjunct::Virama) {
+        c.virama = c.consonant;
+    } else if (!p.conjunct_extend) {
+        c.consonant = c.virama = false;
+    }
+    c.last = p;
+}
 
 }  // namespace
 
@@ -84,30 +134,35 @@ bool utf8_well_formed(std::string_view text, std::size_t at, std::size_t end) {
     return i == end && (c != 0xFFFD || text.substr(at, end - at) == "\xEF\xBF\xBD");
 }
 
-bool extends_character(char32_t c) {
-    if (indic_mark(c)) return true;
-    const auto it = std::upper_bound(extenders.begin(), extenders.end(), c,
-                                     [](char32_t v, const Range& r) { return v < r.first; });
-    return it != extenders.begin() && c <= std::prev(it)->last;
+std::size_t next_character(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    Cluster cluster;
+    std::size_t i = at;
+    bool first = true;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        const char32_t c = utf8_decode(text, i);
+        // A byte that starts no well-formed character joins nothing, on either side.
+        const bool bad = !utf8_well_formed(text, start, i);
+        const Props p = bad ? Props{grapheme::Break::Control} : props(c);
+        if (!first && breaks_before(cluster, p)) return start;
+        advance(cluster, p);
+        first = false;
+    }
+    return text.size();
+}
+
+bool emoji_picture(char32_t c) {
+    if (c < 0x1F000) return false;
+    const auto* b = find(grapheme::breaks, c);
+    return find(grapheme::pictographs, c) || (b && b->value == grapheme::Break::Regional_Indicator);
 }
 
 bool character_boundary(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) return true;
-    std::size_t next = at;
-    const char32_t here = utf8_decode(text, next);
-    if (!utf8_well_formed(text, at, next)) return true;
-    // What comes before: a bad byte joins nothing, a joiner glues the next character on, and
-    // regional indicators pair up.
-    std::size_t start = 0, pairs = 0;
-    char32_t before = 0;
-    for (std::size_t i = 0; i < at;) {
-        start = i;
-        before = utf8_decode(text, i);
-        pairs = regional_indicator(before) ? pairs + 1 : 0;
-    }
-    if (!utf8_well_formed(text, start, at)) return true;
-    if (extends_character(here) || before == zero_width_joiner) return false;
-    return !(regional_indicator(here) && pairs % 2 == 1);
+    std::size_t i = 0;
+    while (i < at) i = next_character(text, i);
+    return i == at;
 }
 
 }  // namespace plk

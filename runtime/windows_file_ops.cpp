@@ -200,11 +200,39 @@ bool WindowsFileOps::move_aside(const std::filesystem::path& from, const std::fi
     return ::MoveFileExW(from.wstring().c_str(), to.wstring().c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// What stands at `path` when it is something other than a plain file (a folder, a link or
+// another reparse point); empty when it is a plain file or nothing is there.
+static std::string odd_kind(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.wstring().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return "a link";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "a folder";
+    return {};
+}
+
 // A byte-range lock on a lock file beside the settings file, which stays for the next save.
-bool WindowsFileOps::lock(const std::filesystem::path& target, int& handle) {
+bool WindowsFileOps::lock(const std::filesystem::path& target, int& handle, std::string& found) {
     std::filesystem::path path = target;
     path += ".lock";
     handle = -1;
+    found.clear();
+    // Something else in the lock file's place is moved aside, never opened: a link is not
+    // followed. When it cannot be moved, the save goes on unserialised, still whole.
+    if (const std::string kind = odd_kind(path); !kind.empty()) {
+        for (int n = 1; n <= 99; ++n) {
+            std::filesystem::path aside = path;
+            aside += n == 1 ? std::string(".aside") : ".aside-" + std::to_string(n);
+            if (move_aside(path, aside)) {
+                found = "the save lock " + path.string() + " was " + kind + "; it was moved aside as " + aside.string();
+                break;
+            }
+        }
+        if (found.empty()) {
+            found = "the save lock " + path.string() + " is " + kind +
+                    " and cannot be moved aside; saving without it";
+            return true;
+        }
+    }
     const auto until = std::chrono::steady_clock::now() + lock_wait;
     HANDLE h = INVALID_HANDLE_VALUE;
     for (;;) {

@@ -32,7 +32,7 @@ public:
     bool sync_dir(const std::filesystem::path& dir) override;
     void remove(const std::filesystem::path&) override;
     bool move_aside(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    bool lock(const std::filesystem::path& target, int& handle) override;
+    bool lock(const std::filesystem::path& target, int& handle, std::string& found) override;
     void unlock(int handle) override;
 
 private:

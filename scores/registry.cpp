@@ -1,3 +1,5 @@
+#include "scores/registry.hpp"
+
 #include "game/game.hpp"
 #include "scores/highscore.hpp"
 #include "scores/save.hpp"

@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::string_view check_section = "check";
 constexpr std::string_view hscore_section = "hscore";
+// Earlier versions kept the sound toggle's choice here; it is no longer read, and a save of the
+// table leaves it out.
+constexpr std::string_view retired_sound_section = "sound";
 
 
 // The two cells of a row: the name (column 0) and the score text (column 1), each under a
@@ -39,8 +42,15 @@ std::string scramble_key(Game& g) { return std::to_string(g.services().game_id()
 
 std::filesystem::path save_path(Game& g) { return g.settings_path(); }
 
+// Only a file that is written anyway loses what earlier versions kept: a launch that only reads
+// leaves the file as it found it.
+void leave_out_retired(SettingsFile& f) {
+    if (f.dirty()) f.clear_section(retired_sound_section);
+}
+
 // A failed save is silent: the game goes on with the table in memory.
 void close_file(Game& g, SettingsFile& f) {
+    leave_out_retired(f);
     const bool wrote = f.dirty();
     if (f.close() && wrote) g.services().saved();
 }
@@ -90,26 +100,44 @@ void merge_stored(GameState& st, const HighScoreTable& in_file) {
     set_rows(st.g_HighScoreTable, list);
 }
 
-// The table into the file; the caller holds the save lock. `merge`: keep what another copy
-// saved meanwhile (not on a first run, which begins the table anew).
-void save_table(Game& g, const std::filesystem::path& path, bool merge) {
+void say_once(Game& g, const std::string& line) {
+    if (!line.empty() && g.st.said.insert(line).second) g.services().notice(line);
+}
+
+const char* what_is_wrong(ReadStatus s) {
+    switch (s) {
+        case ReadStatus::too_large: return "is too large to be a high-score file";
+        case ReadStatus::transient: return "cannot be read just now";
+        default: return "cannot be read";
+    }
+}
+
+// The table into the file, through the one locked update that every writer of the file uses:
+// the rest of the file (the queue of runs for a score server, say) stays as it is now.
+// `merge`: keep what another copy saved meanwhile (not on a first run, which begins the table
+// anew). `held`: the lock, when the caller has it already.
+void save_table(Game& g, const std::filesystem::path& path, bool merge, const SettingsLock* held = nullptr) {
     GameState& st = g.st;
-    SettingsFile f(path, st.file_ops);
-    const ReadStatus found = f.read_status();
-    // Never written over what could not be read: the table stays in memory.
-    if (found != ReadStatus::ok && found != ReadStatus::absent) return;
     const std::string key = scramble_key(g);
-    if (found == ReadStatus::ok && merge) {
-        const HighScoreTable in_file = read_table(f, key);
-        if (in_file != st.stored_table) merge_stored(st, in_file);
-    }
-    for (std::size_t r = 0; r < 10; ++r)
-        for (std::size_t c = 0; c < 2; ++c) write_cell(f, cell_keys(r, c), st.g_HighScoreTable[r][c], key);
-    const bool wrote = f.dirty();
-    if (f.close() && wrote) {
-        st.stored_table = st.g_HighScoreTable;
-        g.services().saved();
-    }
+    const SettingsMerge write = [&](SettingsFile& f) {
+        if (f.read_status() == ReadStatus::ok && merge) {
+            const HighScoreTable in_file = read_table(f, key);
+            if (in_file != st.stored_table) merge_stored(st, in_file);
+        }
+        for (std::size_t r = 0; r < 10; ++r)
+            for (std::size_t c = 0; c < 2; ++c) write_cell(f, cell_keys(r, c), st.g_HighScoreTable[r][c], key);
+        leave_out_retired(f);
+    };
+    const SettingsUpdate u = held != nullptr ? update_settings(*held, path, st.file_ops, write)
+                                             : update_settings(path, st.file_ops, write);
+    say_once(g, u.lock_found);
+    // Never written over what could not be read: the table stays in memory.
+    if (u.outcome == SettingsUpdate::Outcome::not_read)
+        say_once(g, "the high-score file " + path.string() + " " + what_is_wrong(u.read) +
+                        "; the new table is kept until the next save");
+    // After the rename the file holds this table, whatever the directory's sync said.
+    if (u.written()) st.stored_table = st.g_HighScoreTable;
+    if (u.written() && u.durable) g.services().saved();
 }
 
 // A stored file that cannot be read, for good, goes aside under a name that says so, so that a
@@ -129,14 +157,6 @@ void saves_off(Game& g, const std::string& why) {
     g.services().notice(why + "; playing without saving");
 }
 
-const char* what_is_wrong(ReadStatus s) {
-    switch (s) {
-        case ReadStatus::too_large: return "is too large to be a high-score file";
-        case ReadStatus::transient: return "cannot be read just now";
-        default: return "cannot be read";
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -152,6 +172,7 @@ void open_table(Game& g) {
 
     // One launch's look at the file, and its first write, at a time among the copies of the game.
     const SettingsLock lock(path, st.file_ops);
+    say_once(g, lock.found());
     std::optional<SettingsFile> f(std::in_place, path, st.file_ops);
     const ReadStatus found = f->read_status();
     // It may read at the next launch: this one leaves it as it is.
@@ -173,7 +194,7 @@ void open_table(Game& g) {
         f->write_real(check_section, "init", 1);
         f->write_real(check_section, "date", now);
         close_file(g, *f);
-        save_table(g, path, false);
+        save_table(g, path, false, &lock);
     } else {
         close_file(g, *f);  // only read: writes nothing
         f.reset();
@@ -200,8 +221,7 @@ void SaveInit(Game& g) {
 void SaveHighScore(Game& g) {
     const std::filesystem::path path = save_path(g);
     if (g.st.saves_off || path.empty()) return;
-    const SettingsLock lock(path, g.st.file_ops);
-    if (!lock.held()) return;  // another copy is stuck in its save: this one fails, silently
+    // Another copy stuck in its save makes this one fail, silently.
     save_table(g, path, true);
 }
 

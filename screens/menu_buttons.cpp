@@ -43,13 +43,9 @@ void MenuButton::on_press() {
         play_sound(g, Sound::snd_buttons_sounds);
         return;
     case MenuRole::share: {
-        Services& s = g.services();
-        // No button does nothing: without a leaderboard service the game's own table stands in.
-        if (!s.has_leaderboard()) {
-            press_to_scene(SceneCode::hiscore);
-            return;
-        }
         play_sound(g, Sound::snd_buttons_sounds);
+        Services& s = g.services();
+        if (s.os() == Os::windows) return;
         if (s.os() == Os::android && !s.leaderboard_signed_in()) s.leaderboard_sign_in();
         s.leaderboard_show();
         return;

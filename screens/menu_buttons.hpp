@@ -10,8 +10,7 @@ namespace plk {
 enum class MenuRole : std::uint8_t {
     scene,  // pressed look, fade, then a scene change unless a run has begun
     rate,   // opens the store page once; no pressed look, so no fade of its own
-    share,  // shows the leaderboards on every press, no pressed look; without a leaderboard
-            // service it leads to the game's own high-score table as a scene button
+    share,  // asks to show the leaderboards on every press (not on Windows), no pressed look
 };
 
 struct MenuMember {

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
+#include "game/bubble_kinds.hpp"
 
 namespace plk::server {
 namespace {
 
-constexpr Kind targets[] = {Kind::bubble, Kind::orange_bubble, Kind::blue_bubble, Kind::yellow_bubble,
-                            Kind::green_bubble, Kind::life_bubble};
+// The field's growing bubbles and the life bubble.
+constexpr Kind life_only[] = {Kind::life_bubble};
+constexpr auto targets = bubble_kinds_then<&BubbleFacts::on_field, life_only>();
 constexpr std::uint64_t play_press_frame = 200;
 constexpr int volley_every = 4;
 constexpr int hold = 2;

@@ -1,6 +1,12 @@
 #include "server/verifier.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +34,20 @@ std::optional<Os> os_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-// A private directory for one replay's save area, removed with the object.
+constexpr std::string_view scratch_prefix = "plinkora-verify-";
+
+std::filesystem::path temp_base() {
+    std::error_code ec;
+    const auto base = std::filesystem::temp_directory_path(ec);
+    return ec ? std::filesystem::path("/tmp") : base;
+}
+
+// A private directory for one replay's save area, removed with the object. Its name carries
+// the server's process id, so a later server can tell the folders of a killed one.
 class ScratchDir {
 public:
     ScratchDir() {
-        std::error_code ec;
-        const auto base = std::filesystem::temp_directory_path(ec);
-        std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "plinkora-verify-XXXXXX").string();
+        std::string pattern = (temp_base() / (std::string(scratch_prefix) + std::to_string(getpid()) + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchDir() {
@@ -49,29 +62,47 @@ private:
     std::filesystem::path path_;
 };
 
-// Two independent 64-bit FNV-1a digests over the fields that make a run what it is.
-std::string run_digest(const RunPost& p, std::string_view input) {
-    std::uint64_t a = 14695981039346656037ull, b = 0x84222325cbf29ce4ull;
-    const auto feed = [&](std::string_view s) {
-        for (const char c : s) {
-            a = (a ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-            b = (b ^ static_cast<unsigned char>(c)) * 0x100000001b3ull + 0x9e3779b97f4a7c15ull;
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d == 0 ? 0.0 : d); }
+
+// What the replay did, frame by frame: the scene, the numbers of the run, and every entity's
+// kind, place, scale, image and state, then the gameplay's randomness at the end. Input that
+// changed none of it (a pointer moved off the field, a release of no press, a focus event on
+// the title), the system among the desktops, the bytes of the settings file and the name
+// entered are not part of it, so runs that play the same have one identity.
+class StateDigest {
+public:
+    void word(std::uint64_t w) {
+        a_ = (a_ ^ w) * 0x100000001b3ull;
+        a_ ^= a_ >> 29;
+        b_ = std::rotl(b_ + w, 23) * 0x9e3779b97f4a7c15ull;
+        b_ ^= b_ >> 31;
+    }
+    void text(std::string_view s) {
+        word(s.size());
+        for (const char c : s) word(static_cast<unsigned char>(c));
+    }
+    void frame(Game& g) {
+        word(g.frame());
+        text(g.scene_name());
+        word(static_cast<std::uint64_t>(g.st.score));
+        word(static_cast<std::uint64_t>(g.st.health));
+        word(static_cast<std::uint64_t>(g.st.hscore));
+        for (const Entity* e : g.all()) {
+            word(static_cast<std::uint64_t>(e->kind()) << 1 | (e->frozen() ? 1 : 0));
+            for (const double d : {e->x, e->y, e->xscale, e->yscale, e->image_index, e->image_alpha}) word(bits(d));
         }
-        a = (a ^ 0xff) * 1099511628211ull;
-        b = (b ^ 0xff) * 0x100000001b3ull;
-    };
-    feed(p.build);
-    feed(std::to_string(p.seed));
-    feed(p.os);
-    feed(std::to_string(p.frames));
-    feed(p.save);
-    feed(input);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (const std::uint64_t v : {a, b})
-        for (int i = 60; i >= 0; i -= 4) out.push_back(hex[(v >> i) & 15]);
-    return out;
-}
+    }
+    std::string hex() const {
+        static constexpr char digits[] = "0123456789abcdef";
+        std::string out;
+        for (const std::uint64_t v : {a_, b_})
+            for (int i = 60; i >= 0; i -= 4) out.push_back(digits[(v >> i) & 15]);
+        return out;
+    }
+
+private:
+    std::uint64_t a_ = 14695981039346656037ull, b_ = 0x84222325cbf29ce4ull;
+};
 
 }  // namespace
 
@@ -94,6 +125,11 @@ std::string_view mode_of_os(std::string_view os) {
 
 std::string board_name(std::string_view raw) {
     const std::string whole = drop_broken_utf8(raw);
+    // The bidirectional controls: marks, embeddings, overrides and isolates. Left in, one
+    // name could turn the text around it on the board.
+    static constexpr std::string_view bidi[] = {
+        "\u061c", "\u200e", "\u200f", "\u202a", "\u202b", "\u202c", "\u202d",
+        "\u202e", "\u2066", "\u2067", "\u2068", "\u2069"};
     std::string shown;
     for (std::size_t i = 0; i < whole.size(); ++i) {
         const auto c = static_cast<unsigned char>(whole[i]);
@@ -101,6 +137,12 @@ std::string board_name(std::string_view raw) {
         if (c < 0x20 || c == 0x7F) continue;
         if (c == 0xC2 && i + 1 < whole.size() && static_cast<unsigned char>(whole[i + 1]) < 0xA0) {
             ++i;
+            continue;
+        }
+        const std::string_view rest = std::string_view(whole).substr(i);
+        const auto control = std::find_if(std::begin(bidi), std::end(bidi), [&](std::string_view b) { return rest.starts_with(b); });
+        if (control != std::end(bidi)) {
+            i += control->size() - 1;
             continue;
         }
         shown.push_back(whole[i]);
@@ -189,7 +231,13 @@ Verified Verifier::verify(const RunPost& post) const {
     for (const RecordedEvent& r : post.events) config.script.frames[r.frame].push_back(r.event);
     Simulation sim(std::move(config));
     const auto& finished = sim.services().finished_runs();
-    for (std::uint64_t f = 0; f + 1 < post.frames; ++f) sim.step();
+    StateDigest digest;
+    digest.text(build_);
+    digest.text(mode_of_os(post.os));
+    for (std::uint64_t f = 0; f + 1 < post.frames; ++f) {
+        sim.step();
+        digest.frame(sim.game());
+    }
     const std::size_t before = finished.size();
     sim.step();
     if (finished.size() == before) {
@@ -210,8 +258,36 @@ Verified Verifier::verify(const RunPost& post) const {
     v.name = board_name(run.name);
     v.score = run.score;
     v.frames = post.frames;
-    v.run_id = run_digest(post, encode_events(post.events));
+    // The last frame is where the name was entered: the run's numbers count, its entities
+    // (the name's text among them) do not.
+    digest.word(static_cast<std::uint64_t>(sim.game().st.score));
+    Random after = sim.game().random();
+    digest.word(after.next());
+    v.run_id = digest.hex();
     return v;
+}
+
+int sweep_scratch_dirs() {
+    int swept = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_base(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(scratch_prefix) || !entry.is_directory(ec)) continue;
+        // plinkora-verify-PID-XXXXXX: swept once that process is gone. Older folders carry no
+        // process id: swept after a day, when no replay can still be using them.
+        const std::string rest = name.substr(scratch_prefix.size());
+        const std::size_t dash = rest.find('-');
+        bool stale = false;
+        if (dash != std::string::npos && dash > 0 && rest.find_first_not_of("0123456789") == dash) {
+            const long pid = std::strtol(rest.c_str(), nullptr, 10);
+            stale = pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+        } else {
+            const auto age = std::filesystem::file_time_type::clock::now() - entry.last_write_time(ec);
+            stale = !ec && age > std::chrono::hours(24);
+        }
+        if (stale && std::filesystem::remove_all(entry.path(), ec) > 0 && !ec) ++swept;
+    }
+    return swept;
 }
 
 }  // namespace plk::server

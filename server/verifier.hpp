@@ -42,7 +42,8 @@ struct Verified {
     std::string name;  // as the board shows it
     std::int64_t score = 0;
     std::uint64_t frames = 0;
-    std::string run_id;  // the same for the same run sent twice
+    // What the replay did, whatever the name: the same for every submission that plays the same.
+    std::string run_id;
 };
 
 class Verifier {
@@ -56,6 +57,7 @@ public:
 
     const std::string& build() const { return build_; }
     const Limits& limits() const { return limits_; }
+    const Settings& settings() const { return settings_; }
 
 private:
     Settings settings_;
@@ -66,6 +68,10 @@ private:
 // The text the board shows for a name: the game's own cut, then control characters and broken
 // UTF-8 taken out; the game's default name when nothing is left.
 std::string board_name(std::string_view);
+
+// Removes the replay folders that servers killed mid-replay left in the temporary directory;
+// returns how many. Another running server's folders are left alone.
+int sweep_scratch_dirs();
 
 // Parses a request body into `out`; false for anything that is not a well-formed submission.
 bool parse_run_post(std::string_view body, const Limits&, RunPost& out);

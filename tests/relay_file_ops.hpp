@@ -26,7 +26,7 @@ public:
     bool move_aside(const std::filesystem::path& a, const std::filesystem::path& b) override {
         return real().move_aside(a, b);
     }
-    bool lock(const std::filesystem::path& p, int& h) override { return real().lock(p, h); }
+    bool lock(const std::filesystem::path& p, int& h, std::string& found) override { return real().lock(p, h, found); }
     void unlock(int h) override { real().unlock(h); }
 
 protected:

@@ -3,19 +3,32 @@
 # not root). Sourced by ./play and ./test.
 set -euo pipefail
 
+# What a player's build of the game needs (./play): nothing more.
 PLK_PACKAGES=(
   cmake g++ make pkg-config     # the build
   libsdl2-dev libsdl2-mixer-dev # window, input, rendering, sound
   libstb-dev                    # stb_truetype (fonts) and stb_image_write (screenshots)
   fonts-comfortaa               # the game's one TTF face
   libfontconfig-dev             # finds the system's faces for what that face lacks
+  libharfbuzz-dev libfribidi-dev  # names shaped and put in order as their scripts ask
+  unicode-data                  # the grapheme-cluster tables by which names are cut
   fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-symbola  # names in any script
+  fonts-lohit-deva fonts-tlwg-loma-ttf fonts-noto-color-emoji  # ... Devanagari, Thai, emoji in colour
+  libcpp-httplib-dev            # the game's posts to a score server (--score-server)
+)
+
+# What ./test adds: the test framework, a display and window tools for the desktop tests, and
+# the score server with everything its tests start.
+PLK_TEST_PACKAGES=(
   libgtest-dev                  # the tests
   xvfb xauth                    # tests that need a display
   openbox xdotool x11-utils     # the window test: a window manager, resize requests, xprop
-  # plinkora-server: HTTP, JSON, its SQLite store, its PostgreSQL store, and the postgresql
-  # server whose initdb/pg_ctl the store tests use for a private cluster of their own
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
+  # plinkora-server: JSON, its SQLite store, its PostgreSQL store, and the postgresql server
+  # whose initdb/pg_ctl the store tests use for a private cluster of their own
+  nlohmann-json3-dev libsqlite3-dev libpq-dev postgresql
+  systemd                       # systemd-analyze verifies the server's unit
+  appstream                     # appstreamcli validates the AppStream file
+  haproxy                       # the reverse proxy of the three-server test
 )
 
 # Installs those of the given packages that are not installed yet.
@@ -38,6 +51,10 @@ plk_install() {
   plk_apt_install "${PLK_PACKAGES[@]}"
 }
 
+plk_install_test() {
+  plk_apt_install "${PLK_PACKAGES[@]}" "${PLK_TEST_PACKAGES[@]}"
+}
+
 plk_build() {
   local dir=$1 type=$2; shift 2
   cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
@@ -50,7 +67,11 @@ plk_build_quiet() {
   local log="$PLK_ROOT/$dir/build-$target.log"
   mkdir -p "$PLK_ROOT/$dir"
   echo "Building $what ($dir/$target)..."
-  if ! { cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release &&
+  # A player's machine has no test framework (./play does not install it): the suites are
+  # then left out of the configuration; a tree ./test configured keeps them.
+  local tests=()
+  dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q "install ok installed" || tests=(-DPLINKORA_TESTS=OFF)
+  if ! { cmake -S "$PLK_ROOT" -B "$PLK_ROOT/$dir" -DCMAKE_BUILD_TYPE=Release "${tests[@]}" &&
          cmake --build "$PLK_ROOT/$dir" --target "$target" -j"$(nproc)"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "The build failed; the log above is also in $log" >&2
@@ -59,7 +80,7 @@ plk_build_quiet() {
 }
 
 # ---- The web build (./play --web, web/run_browser_test.sh); optional, nothing above uses it.
-PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools)
+PLK_WEB_PACKAGES=(cmake make emscripten libstb-dev fonts-comfortaa python3-fonttools unicode-data)
 PLK_WEB_TEST_PACKAGES=(chromium)  # the headless browser of the browser test
 
 plk_install_web() {
@@ -98,7 +119,7 @@ PLK_WINDOWS_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev           # their versions are the versions built for Windows
   libstb-dev fonts-comfortaa googletest   # headers, the face, GoogleTest's sources
 )
-PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps)  # Wine on a virtual display; xwininfo, xwd
+PLK_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb xauth x11-utils x11-apps openssl python3)  # Wine on a virtual display; xwininfo, xwd; the https test's servers
 
 # The project's own packages too: make_icons and the simulator are built for this machine.
 plk_install_windows() {

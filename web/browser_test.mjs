@@ -3,17 +3,20 @@
 // window.plinkora.state(), that the high-score table survives a reload, and the phone app's
 // side: loading screen, manifest, offline worker and its updates, back key, wake lock,
 // vibration and the safe area.
-//   node web/browser_test.mjs BUILD_DIR CHROMIUM [SCORE_SERVER]
+//   node web/browser_test.mjs BUILD_DIR CHROMIUM [SCORE_SERVER [SECOND_SCORE_SERVER]]
 // With a score server, the desktop run's page names it; the run must appear on its board after
-// verification, and the same post with a forged score must be refused.
+// verification, and the same post with a forged score must be refused; then it is watched back
+// from the board (watch_test.mjs), and from a second server's (another store) after the same
+// post there. PLK_SITE_PORT, when set, is the site's port (the servers' watch links name it).
 // Screenshots go to BUILD_DIR/screenshots/. Exit status 0 when every check passed.
 import { createHash } from 'node:crypto';
 import { readFile, mkdir } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { serve } from './static_server.mjs';
+import { watchFromBoard } from './watch_test.mjs';
 
-const [buildDir, browserPath, scoreServer] = process.argv.slice(2);
+const [buildDir, browserPath, scoreServer, secondScoreServer] = process.argv.slice(2);
 if (!buildDir || !browserPath) {
   console.error('usage: node browser_test.mjs BUILD_DIR CHROMIUM');
   process.exit(2);
@@ -208,13 +211,14 @@ async function desktopRun(browser) {
   const row = s.table.find((r) => r[0] === name);
   check(!!row && Number(row[1]) === s.score, 'the name goes into the table and is saved', s.table);
   if (scoreServer) await checkServerBoard(name, s.score, posts);
+  if (scoreServer) await watchBack(browser, name, s.score, posts);
 
   await page.reload();
   s = await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
   check(!!s && !!row && s.table.some((r) => r[0] === row[0] && r[1] === row[1]),
     'the table survives a reload', s && s.table);
 
-  // The sound choice is kept in the same file: turned off on the title, off after a reload.
+  // The sound toggle's choice lasts one launch: turned off on the title, on again after a reload.
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
   check(s && s.soundonoff === 1, 'sound is on at first', s && s.soundonoff);
   await tap(page, s, 240, 740);  // the title's sound toggle
@@ -222,7 +226,7 @@ async function desktopRun(browser) {
   check(s.soundonoff === 0, 'the toggle turns sound off', s.soundonoff);
   await page.reload();
   s = await until(page, (t) => t.scene === 'room4' && t.frame > 200, SCENE_WAIT_MS);
-  check(s && s.soundonoff === 0, 'the sound choice survives a reload', s && s.soundonoff);
+  check(s && s.soundonoff === 1, 'sound is on again after a reload', s && s.soundonoff);
 
   if (scoreServer) {
     // With a score server named, the leaderboard button opens its board page in a new tab.
@@ -386,6 +390,19 @@ async function checkServerBoard(name, score, posts) {
   check(res.status === 422 && answer && answer.error === 'score_mismatch', 'a forged web run is refused', { status: res.status, answer });
   const after = await fetch(scoreServer + '/api/top?mode=desktop').then((r) => r.json());
   check(after.entries.length === board.entries.length, 'the refused run is not stored', after.entries);
+}
+
+// The run watched back from each server's board: the first got it from the page, the second
+// gets the same post.
+async function watchBack(browser, name, score, posts) {
+  const siteUrl = await baseUrl;
+  const common = { browser, name, score, siteUrl, shots, check, poll };
+  await watchFromBoard({ ...common, server: scoreServer, label: 'sqlite' });
+  if (!secondScoreServer || !posts.length) return;
+  const res = await fetch(secondScoreServer + '/api/runs', { method: 'POST', body: posts[posts.length - 1] });
+  if (!check(res.status === 201, 'the second store takes the same run', res.status)) return;
+  // Watched on a phone this time.
+  await watchFromBoard({ ...common, server: secondScoreServer, label: 'postgres', device: PHONE });
 }
 
 async function phoneRun(browser) {
@@ -751,7 +768,7 @@ async function offline(browser) {
   await context.close();
 }
 
-const server = await serve(root, { overrides });
+const server = await serve(root, { overrides, port: Number(process.env.PLK_SITE_PORT || 0) });
 const baseUrl = Promise.resolve(`http://127.0.0.1:${server.address().port}/`);
 await mkdir(shots, { recursive: true });
 // As a phone's browser: sound only once the page has had a tap (Chromium's own default, said

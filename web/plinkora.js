@@ -177,7 +177,9 @@ PLK.gfx = {
     g.font = 'bold ' + em + 'px ' + this.family;
     g.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
     g.textBaseline = 'alphabetic';
-    g.fillText(UTF8ToString(ptr, length), x, baseline);
+    // An isolate of its own direction, as the desktop lays a name out: "مرحبا Zoë" reads from
+    // the right, "Zoë مرحبا" from the left, whatever the page's direction.
+    g.fillText('\u2068' + UTF8ToString(ptr, length) + '\u2069', x, baseline);
   },
 
   rect: function (x, y, w, h, r, gr, b, alpha) {
@@ -307,13 +309,12 @@ PLK.audio = {
 
   running: function () { return !!this.ctx && this.ctx.state === 'running' && !this.muted; },
 
-  start: function (handle, sound, loop, gain, pitch) {
+  start: function (handle, sound, loop, gain) {
     var buf = this.buffers[sound];
     if (!buf || (!loop && !this.running())) return false;
     var src = this.ctx.createBufferSource();
     src.buffer = buf;
     src.loop = !!loop;
-    src.playbackRate.value = pitch;
     var g = this.ctx.createGain();
     g.gain.value = gain;
     src.connect(g);
@@ -336,16 +337,6 @@ PLK.audio = {
     if (v) v.gain.gain.value = gain;
   },
 
-  pitch: function (handle, pitch) {
-    var v = this.voices.get(handle);
-    if (!v) return;
-    if (v.pieces) {
-      v.pitch = pitch;  // from the next piece on
-      return;
-    }
-    v.src.playbackRate.value = pitch;
-  },
-
   stop: function (handle) {
     var v = this.voices.get(handle);
     if (!v) return;
@@ -360,13 +351,13 @@ PLK.audio = {
 
   // A play made as it plays (the music): the game hands over pieces, each queued to start
   // where the last ends on the audio clock. Heard under the same rules as start().
-  streamStart: function (handle, loop, gain, pitch) {
+  streamStart: function (handle, loop, gain) {
     if (!this.ctx) this.init();
     if (!this.ctx || (!loop && !this.running())) return false;
     var g = this.ctx.createGain();
     g.gain.value = gain;
     g.connect(this.master);
-    this.voices.set(handle, { gain: g, pieces: [], at: 0, pitch: pitch, ending: false });
+    this.voices.set(handle, { gain: g, pieces: [], at: 0, ending: false });
     return true;
   },
 
@@ -378,7 +369,7 @@ PLK.audio = {
     if (!v || !v.pieces || v.ending) return 0;
     var now = this.ctx.currentTime;
     if (v.at < now) v.at = now + 0.02;  // fell behind (a hidden tab): start again just ahead
-    var queued = (v.at - now) * v.pitch;
+    var queued = v.at - now;
     return queued > ahead * 0.75 ? 0 : Math.ceil((ahead - queued) * rate);
   },
 
@@ -387,7 +378,6 @@ PLK.audio = {
     if (!v || !v.pieces || frames <= 0) return;
     var src = this.ctx.createBufferSource();
     src.buffer = this.toBuffer(ptr, frames, rate);
-    src.playbackRate.value = v.pitch;
     src.connect(v.gain);
     var self = this;
     src.onended = function () {
@@ -402,7 +392,7 @@ PLK.audio = {
     };
     v.pieces.push(src);
     src.start(v.at);
-    v.at += frames / rate / v.pitch;
+    v.at += frames / rate;
   },
 
   // No more pieces: the play ends when the queued ones have sounded.

@@ -12,20 +12,55 @@ if [ -z "$browser" ]; then
   exit 1
 fi
 # With the native build's score server there, the desktop run is also posted to it and must
-# appear on its board after verification.
-server_url=""
+# appear on its board after verification, and is watched back from the board; a second server
+# over PostgreSQL (a private cluster, when Debian's postgresql is installed) gets the same run.
+server_urls=()
 server_bin="$PLK_ROOT/build/plinkora-server"
 if [ -x "$server_bin" ]; then
   scratch=$(mktemp -d)
-  "$server_bin" --port 0 --sqlite "$scratch/scores.db" >"$scratch/out" 2>&1 &
-  server_pid=$!
-  trap 'kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
-  for _ in $(seq 1 100); do
-    server_url=$(grep -o 'http://127.0.0.1:[0-9]*' "$scratch/out" || true)
-    [ -n "$server_url" ] && break
-    sleep 0.1
-  done
-  [ -n "$server_url" ] || { echo "run_browser_test: the score server did not start" >&2; exit 1; }
+  pg_ctl="" pg_as=()
+  cleanup() {
+    for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    [ -n "$pg_ctl" ] && "${pg_as[@]}" "$pg_ctl" -w -m immediate -D "$scratch/pg/data" stop >/dev/null 2>&1
+    rm -rf "$scratch"
+  }
+  trap cleanup EXIT
+  # The site's port is chosen here, so that the servers' watch links can name it.
+  export PLK_SITE_PORT=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  watch_page="http://127.0.0.1:$PLK_SITE_PORT/watch.html"
+  start_server() {
+    local out=$1; shift
+    "$server_bin" --port 0 --watch-page "$watch_page" "$@" >"$out" 2>&1 &
+    local url=""
+    for _ in $(seq 1 100); do
+      url=$(grep -o 'http://127.0.0.1:[0-9]*' "$out" | head -1 || true)
+      [ -n "$url" ] && break
+      sleep 0.1
+    done
+    [ -n "$url" ] || { echo "run_browser_test: the score server did not start: $(cat "$out")" >&2; exit 1; }
+    server_urls+=("$url")
+  }
+  start_server "$scratch/out" --sqlite "$scratch/scores.db"
+  pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
+  if [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ]; then
+    mkdir "$scratch/pg"
+    # PostgreSQL refuses to run as root: the cluster then belongs to an unprivileged user.
+    if [ "$(id -u)" -eq 0 ]; then
+      pg_user=postgres
+      id -u postgres >/dev/null 2>&1 || pg_user=nobody
+      chown "$pg_user" "$scratch/pg"
+      chmod 755 "$scratch"
+      pg_as=(runuser -u "$pg_user" --)
+    fi
+    "${pg_as[@]}" "$pg_bin/initdb" -A trust -U plinkora -D "$scratch/pg/data" >/dev/null
+    "${pg_as[@]}" "$pg_bin/pg_ctl" -w -t 60 -D "$scratch/pg/data" -l "$scratch/pg/log" \
+      -o "-c listen_addresses='' -c unix_socket_directories=$scratch/pg -c fsync=off" start >/dev/null
+    pg_ctl="$pg_bin/pg_ctl"
+    PLINKORA_PG_CONNINFO="host=$scratch/pg user=plinkora dbname=postgres" start_server "$scratch/pg-out" --db postgres
+  else
+    echo "run_browser_test: no PostgreSQL here; the watch is checked on SQLite only" >&2
+  fi
 fi
 cd "$PLK_ROOT/web"
-node browser_test.mjs "$PLK_ROOT/build-web" "$browser" $server_url
+node browser_test.mjs "$PLK_ROOT/build-web" "$browser" "${server_urls[@]}"

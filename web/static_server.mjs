@@ -13,7 +13,8 @@ const types = {
 // Resolves to the listening server on a free local port. With `noStore`, every load fetches
 // the files afresh (no browser cache), as a first visit does. `overrides` (a Map from a path in
 // the folder to a body) answers instead of a file: a newer version being deployed.
-export function serve(root, { noStore = false, overrides = new Map() } = {}) {
+// `port` 0: any free one.
+export function serve(root, { noStore = false, overrides = new Map(), port = 0 } = {}) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
@@ -32,5 +33,5 @@ export function serve(root, { noStore = false, overrides = new Map() } = {}) {
       res.writeHead(404).end();
     }
   });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+  return new Promise((ok) => server.listen(port, '127.0.0.1', () => ok(server)));
 }

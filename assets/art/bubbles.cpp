@@ -1,6 +1,8 @@
 // Glossy bubbles: the five growing kinds with their armour shells and point pips, the
 // rainbow life bubble, the title's soap bubble, the pop particle and the star.
 #include <array>
+#include <iterator>
+#include <span>
 
 #include "assets/art/recipes.hpp"
 #include "assets/art/sprite_layout.hpp"
@@ -10,30 +12,22 @@ namespace {
 
 constexpr float pi = 3.14159265f;
 
-struct Kind {
-    Sprite sprite;
-    Rgba base;
-    int points;
-    float centre_alpha;  // the plain bubble is clear in the middle
-};
-constexpr std::array<Kind, 5> kinds{{
-    {Sprite::spr_bubble, rgb(110, 225, 255), 1, 0.35f},
-    {Sprite::spr_orange_bubble, rgb(255, 128, 24), 2, 1},
-    {Sprite::spr_blue_bubble, rgb(38, 104, 236), 3, 1},
-    {Sprite::spr_yellow_bubble, rgb(255, 212, 28), 4, 1},
-    {Sprite::spr_green_bubble, rgb(52, 196, 70), 5, 1},
-}};
+// Die-face pip layouts, as offsets in units of the pip spacing: face n shows n points.
+constexpr Vec face_1[] = {{0, 0}};
+constexpr Vec face_2[] = {{-1, -1}, {1, 1}};
+constexpr Vec face_3[] = {{-1, -1}, {0, 0}, {1, 1}};
+constexpr Vec face_4[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+constexpr Vec face_5[] = {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}};
+constexpr std::span<const Vec> faces[] = {{}, face_1, face_2, face_3, face_4, face_5};
 
-// Die-face pip layouts, as offsets in units of the pip spacing.
+constexpr bool every_kind_has_its_face() {
+    for (const BubbleLook& b : bubble_looks)
+        if (b.facts.points < 0 || b.facts.points >= static_cast<int>(std::size(faces))) return false;
+    return true;
+}
+static_assert(every_kind_has_its_face(), "a bubble kind's points need a pip face");
+
 void pips(Raster& r, float cx, float cy, float rad, int n, Rgba rim) {
-    static const std::array<std::vector<Vec>, 6> faces{{
-        {},
-        {{0, 0}},
-        {{-1, -1}, {1, 1}},
-        {{-1, -1}, {0, 0}, {1, 1}},
-        {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
-        {{-1, -1}, {1, -1}, {0, 0}, {-1, 1}, {1, 1}},
-    }};
     const float step = rad * 0.34f, pr = rad * 0.14f, edge = rad * 0.05f;
     for (const Vec& p : faces[static_cast<std::size_t>(n)]) {
         const float x = cx + p.x * step, y = cy + p.y * step;
@@ -77,12 +71,13 @@ void shells(Raster& r, float cx, float cy, int armour) {
     }
 }
 
-void growing_bubble(Raster& r, const Kind& k, int armour) {
+void growing_bubble(Raster& r, const BubbleFacts& k, int armour) {
     const float c = 75, rad = bubble_radius;
+    const Rgba base = rgb(k.look.r, k.look.g, k.look.b);
     r.fill({c - rad - 2, c - rad, c + rad + 2, c + rad + 6}, [=](float x, float y) { return sd_circle(x, y, c, c + 4, rad); },
            rgb(0, 20, 40, 0.18f));
-    glossy_sphere(r, c, c, rad, k.base, k.centre_alpha);
-    pips(r, c, c + rad * 0.04f, rad, k.points, darken(k.base, 0.62f));
+    glossy_sphere(r, c, c, rad, base, k.centre_alpha);
+    pips(r, c, c + rad * 0.04f, rad, k.points, darken(base, 0.62f));
     specular(r, c, c, rad);
     shells(r, c, c, armour);
 }
@@ -174,8 +169,8 @@ void heart(Raster& r, float cx, float cy, float size, Rgba c) {
 }
 
 bool draw_bubble_family(Raster& r, Sprite s, int frame) {
-    for (const Kind& k : kinds)
-        if (k.sprite == s) return growing_bubble(r, k, frame), true;
+    for (const BubbleLook& b : bubble_looks)
+        if (b.sprite == s) return growing_bubble(r, b.facts, frame), true;
     switch (s) {
         case Sprite::spr_life_bubble: life_bubble(r, frame); return true;
         case Sprite::spr_title_bubble: title_bubble(r); return true;

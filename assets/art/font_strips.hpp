@@ -1,8 +1,10 @@
 #pragma once
 // Geometry of the bitmap-font strips, shared by the sprite table and the glyph renderer: every
 // frame holds one character, its ink left-aligned, its baseline at a fixed height.
+#include <algorithm>
 #include <string_view>
 
+#include "assets/art/sprite_layout.hpp"
 #include "assets/content.hpp"
 
 namespace plk::art {
@@ -23,7 +25,15 @@ struct StripGeometry {
 inline constexpr std::string_view letters_map = "!0123456789:@ABCDEFGHIJKLMNOPQRSTUVWXYZ' [";
 inline constexpr std::string_view digits = "0123456789";
 inline constexpr std::string_view card_chars = "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRST";
-inline constexpr std::string_view label_chars = "+,-./012345";
+// The label strip runs on from "+" as far as the highest digit of any bubble kind's points.
+constexpr std::string_view label_chars_for_points() {
+    constexpr std::string_view run = "+,-./0123456789";
+    std::size_t end = run.find('0') + 1;
+    for (const BubbleLook& b : bubble_looks)
+        for (int p = b.facts.points; p > 0; p /= 10) end = std::max(end, run.find('0') + static_cast<std::size_t>(p % 10) + 1);
+    return run.substr(0, end);
+}
+inline constexpr std::string_view label_chars = label_chars_for_points();
 
 inline constexpr StripGeometry strips[] = {
     {Sprite::spr_font_score, digits, 34, 2.5f, 1.5f, false, 0.62f},

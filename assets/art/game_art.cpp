@@ -20,6 +20,7 @@ public:
         return art::render_glyph(codepoint, pixel_height);
     }
     double line_height(double pixel_height) const override { return art::line_height(pixel_height); }
+    FaceFile ready_face() const override { return {art::font_path(), 0}; }
     double em_pixels(double pixel_height) const override { return art::em_pixels(pixel_height); }
     double ascent_pixels(double pixel_height) const override { return art::ascent_pixels(pixel_height); }
     // From the backdrop at a tenth of a pixel per field unit: the band is a blur of its edge.

@@ -7,6 +7,7 @@
 
 #include "assets/art/art.hpp"
 #include "assets/art/text.hpp"
+#include "runtime/utf8.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -138,8 +139,8 @@ std::string fit_ready_text(std::string_view t, double size, double max_width) {
     static constexpr std::string_view ellipsis = "\u2026";
     std::size_t end = t.size();
     while (end > 0) {
-        do --end;  // back to the start of a character
-        while (end > 0 && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80);
+        do --end;  // back to the start of a character as a reader sees it
+        while (end > 0 && !character_boundary(t, end));
         std::string cut(t.substr(0, end));
         while (!cut.empty() && cut.back() == ' ') cut.pop_back();
         cut += ellipsis;

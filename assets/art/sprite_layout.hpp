@@ -1,7 +1,17 @@
 #pragma once
 // Frame counts and layout numbers that the sprite table and the recipes share.
+#include "assets/content.hpp"
 
 namespace plk::art {
+
+// The growing bubbles' images with the facts of their rows.
+struct BubbleLook {
+    Sprite sprite;
+    BubbleFacts facts;
+};
+#define PLK_BUBBLE_LOOK(A, kind, sprite, ...) BubbleLook{Sprite::sprite, BubbleFacts{__VA_ARGS__}},
+inline constexpr BubbleLook bubble_looks[] = {PLK_BUBBLES(PLK_BUBBLE_LOOK, _)};
+#undef PLK_BUBBLE_LOOK
 
 inline constexpr int armour_frames = 4;         // armour 0 to 3
 inline constexpr int life_frames = 8;           // one turn of the rainbow

@@ -31,8 +31,7 @@ constexpr std::array<SpriteInfo, sprite_count> build() {
     std::array<SpriteInfo, sprite_count> t{};
     auto set = [&](SpriteInfo i) { t[static_cast<std::size_t>(i.id)] = i; };
     set(top_left(S::none, 1, 1));
-    for (S s : {S::spr_bubble, S::spr_orange_bubble, S::spr_blue_bubble, S::spr_yellow_bubble, S::spr_green_bubble})
-        set(centred(s, 150, 150, art::armour_frames, Shape::ellipse, 2));
+    for (const art::BubbleLook& b : art::bubble_looks) set(centred(b.sprite, 150, 150, art::armour_frames, Shape::ellipse, 2));
     set(centred(S::spr_life_bubble, 150, 150, art::life_frames, Shape::ellipse, 2));
     set({S::spr_bomb, 150, 150, 5, 75, 75, Shape::ellipse, 16, 14, 134, 142});
     set({S::spr_bomb_detonator, 120, 120, 1, 60, 60, Shape::ellipse, 10, 10, 110, 116});

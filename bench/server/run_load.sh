@@ -39,7 +39,7 @@ load() {
 
 # Starts the server with the given options; sets `port`.
 start_server() {
-  "$server" --port 0 --threads 8 --submit-rate 0 --read-rate 0 "$@" >"$scratch/out" 2>&1 &
+  "$server" --port 0 --threads 8 --submit-rate 0 --read-rate 0 --max-connections-per-client 256 "$@" >"$scratch/out" 2>&1 &
   pids+=($!)
   port=""
   for _ in $(seq 1 100); do

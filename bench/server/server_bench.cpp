@@ -3,12 +3,16 @@
 //       replays N made runs in-process on one thread: verifications and frames per CPU second
 //   plinkora-server-bench load --port P [--submissions N] [--connections C] [--forged-every K]
 //       sends N distinct made runs (every K-th forged by one point) to a running server on
-//       127.0.0.1 from C connections at once: counts by answer, latency percentiles
+//       127.0.0.1 from C connections at once: counts by answer, latency percentiles; the
+//       runs are of seeds 1000, 1001, ... (--seed S: S, S + 1, ...), the same every time
+//   plinkora-server-bench post --port P --seed S --name NAME
+//       makes one run under NAME and posts it: the answer (for trying the board by hand)
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,7 +38,7 @@ double cpu_seconds() {
 }
 
 // Distinct runs of varied length and score, made on several threads.
-std::vector<RunPost> make_runs(int count, int threads) {
+std::vector<RunPost> make_runs(int count, int threads, int first_seed = 1000) {
     std::vector<RunPost> runs(static_cast<std::size_t>(count));
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
@@ -42,7 +46,7 @@ std::vector<RunPost> make_runs(int count, int threads) {
         pool.emplace_back([&] {
             for (int i; (i = next++) < count;) {
                 RunPlan plan;
-                plan.seed = 1000 + static_cast<std::uint64_t>(i);
+                plan.seed = static_cast<std::uint64_t>(first_seed + i);
                 plan.play_frames = 200 + (i * 37) % 700;
                 plan.name = "P";
                 plan.name += std::to_string(i);
@@ -80,9 +84,9 @@ int verify_bench(int count) {
     return accepted == count ? 0 : 1;
 }
 
-int load_bench(int port, int submissions, int connections, int forged_every) {
+int load_bench(int port, int submissions, int connections, int forged_every, int first_seed) {
     std::cerr << "making " << submissions << " runs...\n";
-    std::vector<RunPost> runs = make_runs(submissions, 8);
+    std::vector<RunPost> runs = make_runs(submissions, 8, first_seed);
     std::vector<std::string> bodies;
     bodies.reserve(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -124,24 +128,43 @@ int load_bench(int port, int submissions, int connections, int forged_every) {
     return 0;
 }
 
+int post_one(int port, int seed, const std::string& name) {
+    RunPlan plan;
+    plan.seed = static_cast<std::uint64_t>(seed);
+    plan.name = name;
+    const MadeRun made = make_run(plan);
+    if (!made.ok) return 1;
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Post("/api/runs", run_post_json(made.post), "application/json");
+    if (!res) return 1;
+    std::printf("%d %s\n", res->status, res->body.c_str());
+    return res->status < 300 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A server that closes a connection turns up as a failed request, not as the end of the bench.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::string what = argc > 1 ? argv[1] : "";
-    int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10;
+    int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10, seed = 1000;
+    std::string name = "PLAYER";
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const int v = std::atoi(argv[i + 1]);
+        if (a == "--name") name = argv[i + 1];
+        else if (a == "--seed") seed = v;
         if (a == "--runs") runs = v;
         else if (a == "--port") port = v;
         else if (a == "--submissions") submissions = v;
         else if (a == "--connections") connections = v;
         else if (a == "--forged-every") forged_every = v;
     }
+    if (what == "post" && port > 0) return post_one(port, seed, name);
     if (what == "verify" && runs > 0) return verify_bench(runs);
     if (what == "load" && port > 0 && submissions > 0 && connections > 0)
-        return load_bench(port, submissions, connections, forged_every);
+        return load_bench(port, submissions, connections, forged_every, seed);
     std::cerr << "usage: plinkora-server-bench verify [--runs N] | load --port P [--submissions N] "
-                 "[--connections C] [--forged-every K]\n";
+                 "[--connections C] [--forged-every K] [--seed S] | post --port P [--seed S] [--name NAME]\n";
     return 2;
 }

@@ -18,7 +18,10 @@ void FakeServices::notice(std::string_view text) {
 }
 
 void FakeServices::leaderboard_sign_in() { log("{\"op\":\"sign_in\"}"); }
-void FakeServices::leaderboard_show() { log("{\"op\":\"show_leaderboards\"}"); }
+void FakeServices::leaderboard_show() {
+    log("{\"op\":\"show_leaderboards\"}");
+    if (on_leaderboard_show) on_leaderboard_show();
+}
 
 void FakeServices::leaderboard_post(std::string_view board, std::int64_t score) {
     log("{\"op\":\"post\",\"board\":" + json::quote(board) + ",\"score\":" + std::to_string(score) + "}");

@@ -2,6 +2,7 @@
 // Platform services for the simulator and tests: the system is chosen by option, the clock is
 // fixed, and every request is logged; dialog answers come from the input script.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,6 @@ public:
     double now() const override { return 46014.5; }  // 2025-12-23 noon, fixed for replays
     std::filesystem::path save_dir() const override { return save_dir_; }
     int dialog_request(std::string_view prompt, std::string_view default_text) override;
-    // The phones' services, and the Mac's; Windows and Linux have none.
-    bool has_leaderboard() const override { return os_ == Os::android || os_ == Os::ios || os_ == Os::macos; }
     bool leaderboard_signed_in() const override { return signed_in_; }
     void leaderboard_sign_in() override;
     void leaderboard_show() override;
@@ -33,6 +32,8 @@ public:
     void open_url(std::string_view url) override;
     void set_double_click_emulation(bool on) override { double_click_ = on; }
     void saved() override { log("{\"op\":\"save\"}"); }
+    // What showing the leaderboards does after the request is logged (the game's own table).
+    std::function<void()> on_leaderboard_show;
     void run_finished(std::string_view name, std::int64_t score) override;
 
     struct FinishedRun {

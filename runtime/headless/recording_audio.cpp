@@ -31,12 +31,6 @@ void RecordingAudio::set_play_gain(PlayHandle h, double gain) {
     log("{\"op\":\"play_gain\",\"play\":" + std::to_string(h) + ",\"gain\":" + json::number(gain) + "}");
 }
 
-void RecordingAudio::set_play_pitch(PlayHandle h, double pitch) {
-    const auto it = plays_.find(h);
-    if (it != plays_.end()) it->second.pitch = pitch;
-    log("{\"op\":\"play_pitch\",\"play\":" + std::to_string(h) + ",\"pitch\":" + json::number(pitch) + "}");
-}
-
 void RecordingAudio::stop_sound(Sound s) {
     std::erase_if(plays_, [s](const auto& p) { return p.second.sound == s; });
     log("{\"op\":\"stop\",\"sound\":" + json::quote(name(s)) + "}");

@@ -18,7 +18,6 @@ public:
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
     void set_play_gain(PlayHandle, double gain) override;
-    void set_play_pitch(PlayHandle, double pitch) override;
     void stop_sound(Sound) override;
     void stop_all() override;
     void resume_all() override;
@@ -27,7 +26,7 @@ public:
         Sound sound;
         int priority;
         bool loop;
-        double gain = 1, pitch = 1;
+        double gain = 1;
     };
     double sound_gain(Sound s) const { return gains_.of(s); }
     bool playing(Sound) const;

@@ -7,8 +7,6 @@ namespace plk::mixing {
 
 double voice_gain(double sound_gain, double play_gain) { return std::clamp(sound_gain * play_gain, 0.0, 1.0); }
 
-double quantised_pitch(double pitch) { return std::clamp(std::round(pitch * 100) / 100, 0.5, 2.0); }
-
 Limiter::Limiter() : release_(1 - std::exp(-1.f / (0.08f * 44100))) { need_.fill(1); }
 
 void Limiter::process(float* s, int frames) {
@@ -40,22 +38,6 @@ float Limiter::take_lowest_gain() {
     return g;
 }
 
-synth::Pcm resampled(const synth::Pcm& in, double pitch) {
-    const int frames = in.frames();
-    const int out_frames = std::max(1, static_cast<int>(static_cast<double>(frames - 1) / pitch) + 1);
-    synth::Pcm out;
-    out.samples.resize(static_cast<std::size_t>(out_frames) * 2);
-    for (int i = 0; i < out_frames; ++i) {
-        const double at = static_cast<double>(i) * pitch;
-        const int k = std::min(static_cast<int>(at), frames - 1), k1 = std::min(k + 1, frames - 1);
-        const double f = at - k;
-        for (int ch = 0; ch < 2; ++ch) {
-            const double a = in.samples[static_cast<std::size_t>(k) * 2 + ch], b = in.samples[static_cast<std::size_t>(k1) * 2 + ch];
-            out.samples[static_cast<std::size_t>(i) * 2 + ch] = static_cast<std::int16_t>(std::lround(a + (b - a) * f));
-        }
-    }
-    return out;
-}
 
 MixBus::MixBus(int frames) : sum_(static_cast<std::size_t>(frames) * 2, 0.f) {}
 

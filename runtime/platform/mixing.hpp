@@ -22,11 +22,6 @@ inline constexpr float ceiling = 0.891f;
 // What a play sounds at: its sound's gain times its own, within [0, 1].
 double voice_gain(double sound_gain, double play_gain);
 
-// The pitch factors a play can take, in steps of 1%: each needs a resampled copy of its sound.
-double quantised_pitch(double pitch);
-// The same sound played `pitch` times faster (higher and shorter), by linear interpolation.
-synth::Pcm resampled(const synth::Pcm&, double pitch);
-
 // A stereo peak limiter that looks ahead a millisecond and a half: the gain falls before a
 // peak arrives and recovers over some 80 ms, so loud moments duck smoothly instead of clipping.
 class Limiter {

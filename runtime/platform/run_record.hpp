@@ -31,6 +31,10 @@ private:
     std::size_t bytes_ = 2;
 };
 
+// The longest request body a score server takes by default: the post of the longest run it
+// replays fits, and the game keeps and sends any post up to this length.
+inline constexpr std::size_t max_run_post_bytes = 2 * 1024 * 1024;
+
 // Longest dialog text a record carries; the game keeps far fewer characters of it.
 inline constexpr std::size_t record_max_text_bytes = 256;
 

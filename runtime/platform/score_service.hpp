@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,19 +17,36 @@
 
 namespace plk {
 
+class FileOps;
+class SettingsFile;
+
 inline constexpr std::string_view score_queue_section = "score_queue";
 
 // The text of a settings file less one section: the launch's file as a server replays it, with
 // no queued posts inside the next post.
 std::string without_section(std::string_view file_text, std::string_view section);
 
+// What the queue tells whoever runs the game (each kind once in a launch): the desktop writes
+// every line to standard error and shows the ones meant for the player over the field too.
+enum class QueueNotice : std::uint8_t {
+    damaged,     // what the file held did not read back and was dropped; the table is kept
+    not_saved,   // the file could not be read or locked: the queue waits in memory
+    lock_found,  // something odd stood in the save lock's place
+    too_long,    // a run the score server would not take (for the player)
+    full,        // the oldest post made room for a newer one (for the player)
+};
+using QueueSay = std::function<void(QueueNotice, const std::string& line)>;
+
 class ScoreQueue {
 public:
     // At most this many posts wait, and in all at most this many bytes; the oldest go first.
+    // One post may be as long as the score server takes any (its longest run fits).
     static constexpr std::size_t max_posts = 8;
-    static constexpr std::size_t max_bytes = 384 * 1024;
+    static constexpr std::size_t max_post_bytes = max_run_post_bytes;
+    static constexpr std::size_t max_bytes = 2 * max_run_post_bytes;
 
-    explicit ScoreQueue(std::filesystem::path settings_file);
+    // `ops`: the file system (null: the real one); `say`: where its lines go (none: stderr).
+    explicit ScoreQueue(std::filesystem::path settings_file, FileOps* ops = nullptr, QueueSay tell = {});
     const std::vector<std::string>& pending() const { return posts_; }
     void push(std::string body);
     // The oldest post was delivered, or refused for good.
@@ -35,9 +54,25 @@ public:
 
 private:
     void save();
+    void say(QueueNotice, const std::string& line);
     std::filesystem::path file_;
+    FileOps* ops_;
+    QueueSay say_;
     std::vector<std::string> posts_;
+    // The queue as this launch last read it from the file or wrote it there: a save takes what
+    // the file holds now, less what this launch sent since, plus what it added.
+    std::vector<std::string> stored_;
+    std::set<std::string> said_;
 };
+
+// The posts of the queue section of `f`, bounded by what real posts can hold; false when any of
+// it does not read back (what did read is still in `out`).
+bool read_score_queue(const SettingsFile& f, std::vector<std::string>& out);
+
+// Whether `url` names a score server this build can post to: http:// (or https:// where `tls`),
+// a host name, an IPv4 address or a bracketed IPv6 one, an optional port, nothing after it but
+// an optional "/". `why` says what is wrong otherwise.
+bool check_server_address(std::string_view url, bool tls, std::string& why);
 
 // What a post's answer means for it: kept for a later attempt only when the server could not be
 // reached, was overloaded or asked to slow down; a refusal is for good.
@@ -66,6 +101,8 @@ public:
     void poll(Clock::time_point now = Clock::now());
     // The last attempt found no server; nothing is shown, the posts wait.
     bool offline() const { return offline_; }
+    // Told once when the server refuses a post for its length, with a line for the player.
+    std::function<void(const std::string&)> on_too_long;
 
 private:
     ScoreQueue& queue_;
@@ -74,6 +111,7 @@ private:
     bool in_flight_ = false, offline_ = false;
     Clock::time_point next_try_{};
     std::chrono::seconds backoff_{0};
+    bool told_too_long_ = false;
 };
 
 // Makes the posts of one launch: the identity of the build and the launch, and every event

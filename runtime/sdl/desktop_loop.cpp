@@ -7,10 +7,30 @@
 #include "runtime/sdl/session.hpp"
 
 namespace plk {
+namespace {
+
+// While frames are held the loop only answers the window, so it may sleep long between looks.
+constexpr int held_wait_ms = 50;
+
+class SystemClock final : public DesktopLoop::Clock {
+public:
+    std::int64_t now_ns() override {
+        return static_cast<std::int64_t>(static_cast<double>(SDL_GetPerformanceCounter()) * ns_per_tick_);
+    }
+    void wait(int ms, bool until_event) override {
+        if (until_event) SDL_WaitEventTimeout(nullptr, ms);
+        else SDL_Delay(static_cast<Uint32>(ms));
+    }
+
+private:
+    const double ns_per_tick_ = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+}  // namespace
 
 DesktopLoop::DesktopLoop(SDL_Window* window, SDL_Renderer* renderer, SdlCanvas& canvas, SdlAudio& audio,
                          SdlServices& services, Session& session)
-    : window_(window), renderer_(renderer), canvas_(canvas), audio_(audio), services_(services),
+    : own_fullscreen_(window), window_(window), renderer_(renderer), canvas_(canvas), audio_(audio), services_(services),
       session_(session) {
     update_geometry();
 }
@@ -31,8 +51,7 @@ bool DesktopLoop::window_event(const SDL_Event& ev) {
         (ev.key.keysym.sym == SDLK_F11 ||
          ((ev.key.keysym.sym == SDLK_RETURN || ev.key.keysym.sym == SDLK_KP_ENTER) &&
           (ev.key.keysym.mod & KMOD_ALT)))) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        (fullscreen ? *fullscreen : own_fullscreen_).toggle();
         return true;
     }
     if (ev.type == SDL_WINDOWEVENT &&
@@ -56,10 +75,12 @@ bool DesktopLoop::window_event(const SDL_Event& ev) {
 }
 
 void DesktopLoop::run(const Pacing& pacing) {
+    SystemClock system_clock;
+    Clock& time = pacing.clock ? *pacing.clock : system_clock;
     FrameClock clock(pacing.frame_rate);
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double ns_per_tick = 1e9 / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::int64_t last = time.now_ns();
     std::uint64_t frames_run = 0;
+    bool muted = false;
     running_ = !pacing.frames || *pacing.frames > 0;
     const auto overlay = [&](SdlCanvas& c) {
         services_.dialog().draw(c);
@@ -76,20 +97,38 @@ void DesktopLoop::run(const Pacing& pacing) {
             events_.clear();
             input_.translate(ev, events_);
             for (const InputEvent& e : events_) {
-                // A minimised window is silent whatever the game plays, replayed or live.
-                if (e.type == InputEvent::Type::minimized || e.type == InputEvent::Type::restored) {
+                if (e.type == InputEvent::Type::minimized || e.type == InputEvent::Type::restored)
                     minimized_ = e.type == InputEvent::Type::minimized;
-                    audio_.set_platform_muted(minimized_);
-                }
+                hold_.note(e);
                 session_.add(e);
             }
         }
         if (!running_) break;
 
+        // A replay plays on as it was recorded, whoever watches.
+        const FrameHold::Step step =
+            hold_.next(!session_.replaying() && hold_.away() && unattended && unattended());
+        // A minimised window is silent whatever the game plays, replayed or live; so is a held one.
+        if (const bool mute = minimized_ || step == FrameHold::Step::hold; mute != muted) {
+            muted = mute;
+            audio_.set_platform_muted(mute);
+        }
+        const std::int64_t now = time.now_ns();
+        if (step == FrameHold::Step::hold) {
+            last = now;
+            services_.update(SDL_GetTicks64());
+            canvas_.present(overlay);
+            time.wait(held_wait_ms, true);
+            continue;
+        }
+        if (step == FrameHold::Step::resume) {
+            clock.reset();
+            last = now;
+        }
+
         int due = 1;
         if (pacing.paced) {
-            const Uint64 now = SDL_GetPerformanceCounter();
-            due = clock.advance(static_cast<std::int64_t>(static_cast<double>(now - last) * ns_per_tick));
+            due = clock.advance(now - last);
             last = now;
         }
         for (int i = 0; i < due && running_; ++i) {
@@ -101,7 +140,7 @@ void DesktopLoop::run(const Pacing& pacing) {
         const bool presented = canvas_.present(overlay);
         // Without vsync (or while minimised, when presenting may not wait, or with nothing new
         // to present) nothing else paces the loop.
-        if (pacing.paced && (!pacing.vsync || minimized_ || !presented) && due == 0) SDL_Delay(1);
+        if (pacing.paced && (!pacing.vsync || minimized_ || !presented) && due == 0) time.wait(1, false);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The system's faces for characters that the game's own face lacks (other scripts, emoji),
-// found through fontconfig, or on Windows among the faces that Windows ships in its Fonts
-// folder. Only faces with outlines in a TrueType or OpenType file qualify, since those are what
+// found through fontconfig, or on Windows in the order the system itself falls back: the faces
+// its interface face links to, then every face installed (the registry's font links and font
+// list). Only faces with outlines in a TrueType or OpenType file qualify, since those are what
 // the game's rasteriser draws; colour bitmap faces do not.
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,10 @@ class FallbackFaces {
 public:
     FallbackFaces();
 #ifdef _WIN32
-    // Looking in `folders` instead of the system's and the user's Fonts folders.
-    explicit FallbackFaces(std::vector<std::filesystem::path> folders);
+    // Trying `files` in order (names in `folders`, or full paths) instead of the system's.
+    FallbackFaces(std::vector<std::filesystem::path> folders, std::vector<std::string> files);
+    // The files the system falls back to, in its order, as the registry names them.
+    static std::vector<std::string> system_font_files();
 #endif
     ~FallbackFaces();
     FallbackFaces(const FallbackFaces&) = delete;
@@ -40,6 +43,7 @@ private:
     struct Loaded;
     Loaded* load(const std::string& file);
     std::vector<std::filesystem::path> folders_;
+    std::vector<std::string> files_;
     std::unordered_map<std::string, std::unique_ptr<Loaded>> loaded_;
 #endif
 };

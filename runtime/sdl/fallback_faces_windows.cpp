@@ -1,10 +1,12 @@
 #ifdef _WIN32
-// Windows has no fontconfig; it has a known set of faces in its Fonts folder. They are tried in
-// an order that favours bold sans faces like the game's own, script by script, and the first
-// whose character map has the character is taken.
+// Windows has no fontconfig. Its own fallback for a character its interface face lacks is the
+// chain of faces that face links to (FontLink\SystemLink), and the faces installed are listed
+// in the registry too (machine-wide, then the user's own); they are tried in that order and the
+// first whose character map has the character is taken.
 #include "runtime/sdl/fallback_faces.hpp"
 
 #include <array>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -24,22 +26,57 @@
 namespace plk {
 namespace {
 
-// File names as Windows 10 and 11 ship them (Wine brings Tahoma).
-constexpr std::array<const char*, 16> candidates = {
-    "segoeuib.ttf",  // Latin, Greek, Cyrillic, Arabic, Hebrew, Armenian, Georgian
-    "tahomabd.ttf",  "arialbd.ttf",
-    "YuGothB.ttc",   // Japanese
-    "msyhbd.ttc",    // Chinese
-    "malgunbd.ttf",  // Korean
-    "NirmalaB.ttf",  // the scripts of India
-    "leelauib.ttf",  // Thai, Lao, Khmer
-    "ebrimabd.ttf",  // African scripts
-    "himalaya.ttf",  // Tibetan
-    "mmrtextb.ttf",  // Myanmar
-    "seguisym.ttf",  // symbols, and emoji in outline
-    "segoeui.ttf",   "tahoma.ttf",    "arial.ttf",
-    "seguihis.ttf",  // historic scripts
-};
+constexpr const wchar_t* fonts_key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+constexpr const wchar_t* links_key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
+// The interface faces whose links are followed, the newest first.
+constexpr std::array<const wchar_t*, 3> linked_faces = {L"Segoe UI", L"Tahoma", L"Microsoft Sans Serif"};
+
+std::string narrow(const std::wstring& w) {
+    if (w.empty()) return {};
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// The strings of a REG_SZ or REG_MULTI_SZ value.
+std::vector<std::wstring> strings(HKEY key, const wchar_t* name) {
+    DWORD type = 0, size = 0;
+    if (::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_MULTI_SZ && type != REG_EXPAND_SZ))
+        return {};
+    std::wstring data(size / sizeof(wchar_t) + 2, L'\0');
+    if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+        return {};
+    std::vector<std::wstring> out;
+    for (std::size_t at = 0; at < data.size() && data[at];) {
+        const std::size_t end = data.find(L'\0', at);
+        out.push_back(data.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+void linked_files(std::vector<std::string>& out) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, links_key, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    for (const wchar_t* face : linked_faces)
+        for (const std::wstring& link : strings(key, face))  // "FILE,Family[,scaling...]"
+            out.push_back(narrow(link.substr(0, link.find(L','))));
+    ::RegCloseKey(key);
+}
+
+void installed_files(HKEY root, std::vector<std::string>& out) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(root, fonts_key, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[512];
+        DWORD length = 512;
+        if (::RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        for (const std::wstring& file : strings(key, name)) out.push_back(narrow(file));
+    }
+    ::RegCloseKey(key);
+}
 
 std::vector<std::filesystem::path> system_font_folders() {
     std::vector<std::filesystem::path> out;
@@ -64,21 +101,29 @@ struct FallbackFaces::Loaded {
     stbtt_fontinfo info{};
 };
 
-FallbackFaces::FallbackFaces() : FallbackFaces(system_font_folders()) {}
+std::vector<std::string> FallbackFaces::system_font_files() {
+    std::vector<std::string> files;
+    linked_files(files);
+    installed_files(HKEY_LOCAL_MACHINE, files);
+    installed_files(HKEY_CURRENT_USER, files);
+    return files;
+}
 
-FallbackFaces::FallbackFaces(std::vector<std::filesystem::path> folders)
-    : ready_(!folders.empty()), folders_(std::move(folders)) {}
+FallbackFaces::FallbackFaces() : FallbackFaces(system_font_folders(), system_font_files()) {}
+
+FallbackFaces::FallbackFaces(std::vector<std::filesystem::path> folders, std::vector<std::string> files)
+    : ready_(!folders.empty()), folders_(std::move(folders)), files_(std::move(files)) {}
 
 FallbackFaces::~FallbackFaces() = default;
 
-// The first face of `file` in the first folder that holds it, read once; null when there is none
-// the rasteriser can read.
+// The first face of `file` in the first folder that holds it (or at its full path), read once;
+// null when there is none the rasteriser can read.
 FallbackFaces::Loaded* FallbackFaces::load(const std::string& file) {
     if (const auto it = loaded_.find(file); it != loaded_.end()) return it->second.get();
     std::unique_ptr<Loaded> face;
     for (const auto& folder : folders_) {
         std::error_code ec;
-        const std::filesystem::path p = folder / file;
+        const std::filesystem::path p = folder / std::filesystem::u8path(file);
         if (!std::filesystem::is_regular_file(p, ec)) continue;
         std::ifstream in(p, std::ios::binary);
         auto f = std::make_unique<Loaded>();
@@ -95,7 +140,7 @@ FallbackFaces::Loaded* FallbackFaces::load(const std::string& file) {
 std::optional<FaceFile> FallbackFaces::face_for(char32_t c) {
     if (const auto it = found_.find(c); it != found_.end()) return it->second;
     std::optional<FaceFile> result;
-    for (const char* file : candidates) {
+    for (const std::string& file : files_) {
         if (!ready_) break;
         const Loaded* face = load(file);
         if (face && stbtt_FindGlyphIndex(&face->info, static_cast<int>(c)) != 0) {

@@ -2,26 +2,29 @@
 
 #include <cmath>
 
-#include "runtime/sdl/text_order.hpp"
-
 namespace plk {
 namespace {
 
-std::uint64_t glyph_key(double pixel_size, char32_t codepoint) {
-    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 21) | codepoint;
+std::uint64_t glyph_key(double pixel_size, int face, std::uint32_t glyph) {
+    return (static_cast<std::uint64_t>(std::lround(pixel_size * 64)) << 40) |
+           (static_cast<std::uint64_t>(face + 1) << 32) | glyph;
 }
 
 }  // namespace
 
+GlyphCache::GlyphCache(const ArtSource& art, TextureCache& textures)
+    : textures_(textures), shaper_(art.ready_face()) {}
+
 const GlyphRun& GlyphCache::lay_out(double pixel_size, std::string_view utf8) {
+    const TextShaper::Line& line = shaper_.shape(utf8, pixel_size);
     run_.glyphs.clear();
-    run_.width = 0;
-    for (const char32_t c : display_order(utf8)) {
-        const Glyph& g = glyph(pixel_size, c);
-        run_.glyphs.push_back({&g, g.advance});
-        run_.width += g.advance;
-    }
+    for (const TextShaper::Placed& p : line.glyphs) run_.glyphs.push_back({&glyph(pixel_size, p.face, p.glyph), p.x, p.y});
+    run_.width = line.width;
     return run_;
+}
+
+double GlyphCache::caret_x(double pixel_size, std::string_view utf8, std::size_t at) {
+    return TextShaper::caret(shaper_.shape(utf8, pixel_size), at);
 }
 
 void GlyphCache::clear() {
@@ -29,12 +32,11 @@ void GlyphCache::clear() {
     glyphs_.clear();
 }
 
-const Glyph& GlyphCache::glyph(double pixel_size, char32_t codepoint) {
-    const std::uint64_t key = glyph_key(pixel_size, codepoint);
+const Glyph& GlyphCache::glyph(double pixel_size, int face, std::uint32_t id) {
+    const std::uint64_t key = glyph_key(pixel_size, face, id);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
-    const art::Glyph g = art_.render_glyph(codepoint, pixel_size);
+    const art::Glyph g = shaper_.render(face, id, pixel_size);
     Glyph out;
-    out.advance = g.advance;
     out.xoffset = g.xoffset;
     out.yoffset = g.yoffset;
     out.width = g.image.width;

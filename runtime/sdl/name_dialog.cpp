@@ -163,8 +163,11 @@ void NameDialog::draw(SdlCanvas& c) {
     c.fill_rect(field.x1 - 3, field.y1 - 3, field.x2 + 3, field.y2 + 3, focused_ ? selection : field_rim, 1);
     c.fill_rect(field.x1, field.y1, field.x2, field.y2, field_colour, 1);
     const std::string& text = model_.text();
-    const std::string before = text.substr(0, model_.caret());
-    const std::string after = text.substr(model_.caret());
+    // The name as the table will lay it out, with what the input method is composing at the
+    // caret: one line in its own direction, so that letters join across the caret.
+    const std::size_t at = model_.caret();
+    const std::string& composing = model_.composition();
+    const std::string shown = text.substr(0, at) + composing + text.substr(at);
     // The whole name stays inside the field with its padding, left of the counter: a long one
     // is set smaller.
     BitmapFont small = face_;
@@ -174,9 +177,9 @@ void NameDialog::draw(SdlCanvas& c) {
     const double count_w = c.ready_text_width(small_size, count);
     const double inner = field.x2 - field.x1 - 28 - count_w - 10;
     BitmapFont face = face_;
-    const double full = c.ready_text_width(text_size, text + model_.composition());
+    const double full = c.ready_text_width(text_size, shown);
     if (full > inner) face.size = std::max(12.0, text_size * inner / full);
-    const double caret_at = c.ready_text_width(face.size, before + model_.composition());
+    const double caret_at = c.ready_caret_x(face.size, shown, at + composing.size());
     const double x0 = field.x1 + 14 - std::max(0.0, caret_at - inner);
     const double mid = (field.y1 + field.y2) / 2;
     if (model_.all_selected()) {
@@ -184,13 +187,13 @@ void NameDialog::draw(SdlCanvas& c) {
         c.fill_rect(x0 - 2, field.y1 + 10, x0 + w + 2, field.y2 - 10, selection, 1);
         c.draw_text(face, text, x0, mid, HAlign::left, VAlign::middle, white, 1);
     } else {
-        c.draw_text(face, before, x0, mid, HAlign::left, VAlign::middle, ink, 1);
-        const double comp_x = x0 + c.ready_text_width(face.size, before);
-        if (!model_.composition().empty()) {
-            c.draw_text(face, model_.composition(), comp_x, mid, HAlign::left, VAlign::middle, selection, 1);
-            c.fill_rect(comp_x, field.y2 - 14, x0 + caret_at, field.y2 - 12, selection, 1);
+        c.draw_text(face, shown, x0, mid, HAlign::left, VAlign::middle, ink, 1);
+        if (!composing.empty()) {
+            // Underlined from where the composition starts to where it ends, in either direction.
+            const double from = c.ready_caret_x(face.size, shown, at);
+            c.fill_rect(x0 + std::min(from, caret_at), field.y2 - 14, x0 + std::max(from, caret_at), field.y2 - 12,
+                        selection, 1);
         }
-        c.draw_text(face, after, x0 + caret_at, mid, HAlign::left, VAlign::middle, ink, 1);
     }
     if (focused_ && (SDL_GetTicks() / 500) % 2 == 0)
         c.fill_rect(x0 + caret_at, field.y1 + 10, x0 + caret_at + 2, field.y2 - 10, ink, 1);

@@ -1,6 +1,9 @@
 #include "runtime/sdl/notice.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <iostream>
 
 #include "runtime/font.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
@@ -13,6 +16,13 @@ constexpr double text_size = 22, pad = 14, centre_y = 110;
 constexpr Color panel_colour{24, 28, 52};
 
 }  // namespace
+
+void tell_start_failed(const std::string& line) {
+    std::cerr << "plinkora: " << line << "\n" << std::flush;
+#ifdef _WIN32
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Plinkora", line.c_str(), nullptr);
+#endif
+}
 
 void Notice::show(std::string text, std::uint64_t now_ms) {
     text_ = std::move(text);

@@ -25,4 +25,8 @@ private:
     std::uint64_t since_ = 0;
 };
 
+// A start that cannot go on: the line on standard error ("plinkora: ..."), and on Windows, where
+// a game started from its icon has nobody reading that, in a message box too.
+void tell_start_failed(const std::string& line);
+
 }  // namespace plk

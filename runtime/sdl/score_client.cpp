@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include <httplib.h>
+#include "runtime/sdl/http_post.hpp"
 
 namespace plk {
 
@@ -26,11 +26,8 @@ ScoreClient::ScoreClient(std::string server, ScoreQueue& queue)
 ScoreClient::ThreadTransport::ThreadTransport(std::string server) : shared_(std::make_shared<Shared>()) {
     shared_->server = std::move(server);
     std::thread([shared = shared_] {
-        httplib::Client client(shared->server);
-        client.set_connection_timeout(3, 0);
-        client.set_read_timeout(10, 0);
-        client.set_write_timeout(10, 0);
-        client.set_tcp_nodelay(true);
+        // Nothing the HTTP layer throws may end the game: a post that throws had no answer.
+        std::unique_ptr<HttpPost> http;
         for (;;) {
             std::string body;
             {
@@ -40,9 +37,16 @@ ScoreClient::ThreadTransport::ThreadTransport(std::string server) : shared_(std:
                 body = std::move(*shared->job);
                 shared->job.reset();
             }
-            const auto res = client.Post("/api/runs", body, "application/json");
+            int status = 0;
+            try {
+                if (!http) http = std::make_unique<HttpPost>(shared->server);
+                status = http->post("/api/runs", body);
+            } catch (...) {
+                http.reset();
+                status = 0;
+            }
             std::lock_guard lock(shared->mutex);
-            shared->status = res ? res->status : 0;
+            shared->status = status;
         }
     }).detach();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's way to the score server: each post goes out from a thread of its own, so the
 // game never waits on the network; the queue and its file stay on the game's thread.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
     void submit(std::string body) { delivery_.submit(std::move(body)); }
     void poll(Clock::time_point now = Clock::now()) { delivery_.poll(now); }
     bool offline() const { return delivery_.offline(); }
+    // Told once when the server refuses a run for its length.
+    void on_too_long(std::function<void(const std::string&)> tell) { delivery_.on_too_long = std::move(tell); }
 
 private:
     class ThreadTransport : public ScoreTransport {

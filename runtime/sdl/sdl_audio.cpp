@@ -60,7 +60,6 @@ SdlAudio::~SdlAudio() {
     Mix_SetPostMix(nullptr, nullptr);
     for (auto& s : slots_) {
         if (s->chunk) Mix_FreeChunk(s->chunk);  // the samples are ours and freed with the slot
-        for (auto& [pitch, v] : s->variants) Mix_FreeChunk(v.second);
     }
     Mix_CloseAudio();
 }
@@ -90,17 +89,6 @@ Mix_Chunk* SdlAudio::chunk(Sound s) {
     const auto bytes = static_cast<Uint32>(slot.pcm.samples.size() * sizeof(std::int16_t));
     slot.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(slot.pcm.samples.data()), bytes);
     return slot.chunk;
-}
-
-Mix_Chunk* SdlAudio::variant(Sound s, double pitch) {
-    Slot& slot = *slots_[index_of(s)];
-    auto& v = slot.variants[static_cast<int>(std::lround(pitch * 100))];
-    if (!v.second) {
-        v.first = mixing::resampled(slot.pcm, pitch);
-        v.second = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(v.first.samples.data()),
-                                     static_cast<Uint32>(v.first.samples.size() * sizeof(std::int16_t)));
-    }
-    return v.second;
 }
 
 int SdlAudio::free_channel(int priority) {
@@ -210,21 +198,6 @@ void SdlAudio::set_play_gain(PlayHandle handle, double gain) {
             v.gain = gain;
             apply_volume(ch);
         }
-    }
-}
-
-// SDL_mixer has no per-channel pitch: the play starts over with a resampled copy. The game
-// sets a pitch only right after the play, before the device has taken more than a buffer.
-void SdlAudio::set_play_pitch(PlayHandle handle, double pitch) {
-    if (!open_) return;
-    const double q = mixing::quantised_pitch(pitch);
-    for (int ch = 0; ch < channels; ++ch) {
-        const Voice& v = voices_[static_cast<std::size_t>(ch)];
-        if (v.handle != handle || !Mix_Playing(ch) || sounds_.made_as_it_plays(v.sound)) continue;
-        Mix_Chunk* c = q == 1 ? chunk(v.sound) : variant(v.sound, q);
-        Mix_HaltChannel(ch);
-        if (c && take_into_bus(ch) && Mix_PlayChannel(ch, c, 0) < 0) Mix_UnregisterAllEffects(ch);
-        return;
     }
 }
 

@@ -13,7 +13,6 @@
 // handed on as silence), and the post-mix writes the bus through the limiter: the mixing rules
 // of runtime/platform/mixing.hpp, which the offline sound check runs too.
 #include <array>
-#include <map>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -47,7 +46,6 @@ public:
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
     void set_play_gain(PlayHandle, double gain) override;
-    void set_play_pitch(PlayHandle, double pitch) override;
     void stop_sound(Sound) override;
     void stop_all() override;
     void resume_all() override;
@@ -73,9 +71,6 @@ private:
         std::atomic<bool> ready{false};
         Mix_Chunk* chunk = nullptr;  // made on the game thread from `pcm`
         double gain = 1;
-        // Copies at other pitches, by pitch in hundredths: made on the game thread when first
-        // asked for, kept for the launch (the pop asks for a dozen or so).
-        std::map<int, std::pair<synth::Pcm, Mix_Chunk*>> variants;
     };
     struct Voice {
         PlayHandle handle = no_play;
@@ -85,7 +80,6 @@ private:
     };
 
     Mix_Chunk* chunk(Sound);
-    Mix_Chunk* variant(Sound, double pitch);
     int free_channel(int priority);
     void apply_volume(int channel);
     void start(PlayHandle, Sound, int priority, bool loop, double gain);

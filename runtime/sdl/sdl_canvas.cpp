@@ -111,7 +111,11 @@ void SdlCanvas::draw_surface_opaque(SurfaceId id, double x, double y) {
 }
 
 double SdlCanvas::ready_text_width(double size, std::string_view text) {
-    return glyphs_.lay_out(size * box_.density, text).width / box_.density;
+    return glyphs_.width(size * box_.density, text) / box_.density;
+}
+
+double SdlCanvas::ready_caret_x(double size, std::string_view text, std::size_t at) {
+    return glyphs_.caret_x(size * box_.density, text, at) / box_.density;
 }
 
 void SdlCanvas::draw_field() {

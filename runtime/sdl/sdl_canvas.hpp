@@ -56,6 +56,8 @@ public:
 
     // Width in field units of a text in the ready-made face at `size` field units.
     double ready_text_width(double size, std::string_view text);
+    // Where a caret before byte `at` of that text stands, in field units from its left end.
+    double ready_caret_x(double size, std::string_view text, std::size_t at);
 
     const Letterbox& letterbox() const { return box_; }
     double density() const { return box_.density; }

@@ -158,20 +158,21 @@ void SdlDrawer::draw_text(double size, std::string_view text, double x, double y
     const double d = density();
     const double pixel_size = size * d;
     const GlyphRun& run = glyphs_.lay_out(pixel_size, text);
+    // The text's width as the canvas gives it in field units, to the same rounding.
+    const double width = run.width / d * d;
     const double line = art_.line_height(pixel_size);
-    double pen = offset_x_ + x * d - (halign == HAlign::center ? run.width / 2 : halign == HAlign::right ? run.width : 0);
+    const double pen = offset_x_ + x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
     const double top = offset_y_ + y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
     for (const GlyphRun::Placed& p : run.glyphs) {
         const Glyph& g = *p.glyph;
         if (SDL_Texture* t = g.pixels.texture()) {
-            const SDL_FRect dest{static_cast<float>(pen + g.xoffset), static_cast<float>(top + g.yoffset),
+            const SDL_FRect dest{static_cast<float>(pen + p.x + g.xoffset), static_cast<float>(top + p.y + g.yoffset),
                                  static_cast<float>(g.width), static_cast<float>(g.height)};
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(t, to_byte(alpha));
             SDL_RenderCopyF(renderer_, t, &g.pixels.rect(), &dest);
         }
-        pen += p.advance;
     }
 }
 

@@ -97,6 +97,8 @@ void SdlServices::open_url(std::string_view url) {
 void SdlServices::update(std::uint64_t now_ms) {
     while (const std::optional<bool> opened = opener_.take_result())
         if (!*opened) notice_.show("Could not open a web browser", now_ms);
+    if (!told_.empty()) notice_.show(std::move(told_), now_ms);
+    told_.clear();
 }
 
 }  // namespace plk

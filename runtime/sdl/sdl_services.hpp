@@ -43,22 +43,23 @@ public:
     void ads_show() override {}
     // A browser that cannot be opened leaves a notice for the player.
     void open_url(std::string_view url) override;
-    // The score server's board, when one is named.
-    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     // A mouse has no double-tap emulation to turn off.
     void set_double_click_emulation(bool) override {}
     void run_finished(std::string_view name, std::int64_t score) override {
         if (on_run_finished) on_run_finished(name, score);
     }
 
-    // Set when a score server is named: where finished runs go and what the board button shows.
+    // Set when a score server is named: where finished runs go.
     std::function<void(std::string_view name, std::int64_t score)> on_run_finished;
+    // What showing the leaderboards does (the desktop has no leaderboard service of its own).
     std::function<void()> on_leaderboard_show;
 
     NameDialog& dialog() { return dialog_; }
     // Takes what the browser requests came to: a failed one shows the notice from `now_ms`.
     void update(std::uint64_t now_ms);
     const Notice& notice() const { return notice_; }
+    // A line for the player, shown over the field from the next update on.
+    void tell_player(std::string text) { told_ = std::move(text); }
     UrlOpener& url_opener() { return opener_; }
     int last_dialog() const { return last_dialog_; }
 
@@ -69,6 +70,7 @@ private:
     int last_dialog_ = 0;
     NameDialog dialog_;
     Notice notice_;
+    std::string told_;
     UrlOpener opener_;
 };
 

@@ -5,38 +5,73 @@
 
 namespace plk {
 
+std::optional<ShelfPacker::Place> ShelfPacker::take_on(Shelf& s, int width, int height, int page_width) {
+    for (auto it = s.free.begin(); it != s.free.end(); ++it)
+        if (it->width >= width) {
+            const Place p{it->x, s.y, width, height};
+            it->x += width;
+            it->width -= width;
+            if (it->width == 0) s.free.erase(it);
+            ++s.live;
+            return p;
+        }
+    if (s.used + width > page_width) return std::nullopt;
+    const Place p{s.used, s.y, width, height};
+    s.used += width;
+    ++s.live;
+    return p;
+}
+
 std::optional<ShelfPacker::Place> ShelfPacker::take(int width, int height) {
     if (width <= 0 || height <= 0 || width > width_ || height > height_) return std::nullopt;
-    for (auto it = free_.begin(); it != free_.end(); ++it)
-        if (it->width == width && it->height == height) {
-            const Place p = *it;
-            free_.erase(it);
-            ++in_use_;
-            return p;
-        }
+    std::optional<Place> p;
+    // A shelf in use takes rectangles nearly as high as itself; an empty one any no higher.
     for (Shelf& s : shelves_)
-        if (height <= s.height && height * 5 >= s.height * 4 && s.used + width <= width_) {
-            const Place p{s.used, s.y, width, height};
-            s.used += width;
-            ++in_use_;
-            return p;
-        }
-    if (top_ + height > height_) return std::nullopt;
-    shelves_.push_back({top_, height, width});
-    top_ += height;
-    ++in_use_;
-    return Place{0, shelves_.back().y, width, height};
+        if (s.live > 0 && height <= s.height && height * 5 >= s.height * 4 && (p = take_on(s, width, height, width_)))
+            break;
+    if (!p)
+        for (Shelf& s : shelves_)
+            if (s.live == 0 && height <= s.height && (p = take_on(s, width, height, width_))) break;
+    if (!p && top_ + height <= height_) {
+        shelves_.push_back({top_, height, 0, 0, {}});
+        top_ += height;
+        p = take_on(shelves_.back(), width, height, width_);
+    }
+    if (p) ++in_use_;
+    return p;
 }
 
 void ShelfPacker::give_back(const Place& p) {
-    if (in_use_ == 0) return;
-    if (--in_use_ > 0) {
-        free_.push_back(p);
-        return;
+    const auto shelf = std::find_if(shelves_.begin(), shelves_.end(), [&](const Shelf& s) {
+        return s.y == p.y && p.height <= s.height && p.x >= 0 && p.x + p.width <= s.used && s.live > 0;
+    });
+    if (shelf == shelves_.end()) return;
+    Shelf& s = *shelf;
+    --in_use_;
+    if (--s.live == 0) {
+        s.used = 0;
+        s.free.clear();
+    } else {
+        // Kept in order and merged with its neighbours, so that a wider image fits the stretch.
+        auto at = std::lower_bound(s.free.begin(), s.free.end(), p.x, [](const Span& a, int x) { return a.x < x; });
+        at = s.free.insert(at, {p.x, p.width});
+        if (at + 1 != s.free.end() && at->x + at->width == (at + 1)->x) {
+            at->width += (at + 1)->width;
+            s.free.erase(at + 1);
+        }
+        if (at != s.free.begin() && (at - 1)->x + (at - 1)->width == at->x) {
+            (at - 1)->width += at->width;
+            at = s.free.erase(at) - 1;
+        }
+        if (at->x + at->width == s.used) {
+            s.used = at->x;
+            s.free.erase(at);
+        }
     }
-    shelves_.clear();
-    free_.clear();
-    top_ = 0;
+    while (!shelves_.empty() && shelves_.back().live == 0) {
+        top_ = shelves_.back().y;
+        shelves_.pop_back();
+    }
 }
 
 bool TextureAtlas::takes(int width, int height) const {
@@ -52,12 +87,19 @@ TexturePart TextureAtlas::put(int width, int height, const std::uint8_t* rgba) {
     for (; page < pages_.size() && !place; ++page) place = pages_[page].packer.take(w, h);
     if (place) {
         --page;
+        Page& p = pages_[page];
+        if (!p.texture) {
+            // Emptied and let go: made again.
+            p.texture = make_page();
+            if (!p.texture) {
+                p.packer.give_back(*place);
+                return {};
+            }
+        }
     } else {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, page_size_, page_size_);
+        Texture t = make_page();
         if (!t) return {};
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        pages_.push_back({Texture(t), ShelfPacker(page_size_, page_size_)});
+        pages_.push_back({std::move(t), ShelfPacker(page_size_, page_size_)});
         page = pages_.size() - 1;
         place = pages_[page].packer.take(w, h);
         if (!place) return {};
@@ -94,8 +136,18 @@ void TextureAtlas::release(const TexturePart& part) {
         return;
     Page& p = pages_[static_cast<std::size_t>(part.page)];
     // Its place is its part with the border round it.
-    if (p.texture.get() == part.texture)
-        p.packer.give_back({part.rect.x - 1, part.rect.y - 1, part.rect.w + 2, part.rect.h + 2});
+    if (p.texture.get() != part.texture) return;
+    p.packer.give_back({part.rect.x - 1, part.rect.y - 1, part.rect.w + 2, part.rect.h + 2});
+    if (p.packer.in_use() == 0) p.texture.reset();
+}
+
+Texture TextureAtlas::make_page() {
+    Texture t(SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STATIC, page_size_, page_size_));
+    if (t) {
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    }
+    return t;
 }
 
 void TextureAtlas::clear() {

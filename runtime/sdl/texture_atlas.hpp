@@ -15,8 +15,11 @@
 namespace plk {
 
 // Places rectangles on a page in shelves, rows whose height is that of their first rectangle,
-// taking rectangles up to a quarter lower. A place given back is taken again by a rectangle of
-// its size (the same image made again); a page with nothing left on it starts afresh.
+// taking rectangles up to a quarter lower. A place given back frees its stretch of the shelf
+// for any rectangle the shelf takes that is no wider; a shelf with nothing left on it takes any
+// rectangle no higher than itself (the top one goes, and its rows are free for any height); a
+// page with nothing left on it starts afresh. Images come and go as the screens change, so a
+// page must not fill up with holes only an image of the very same size could take.
 class ShelfPacker {
 public:
     struct Place {
@@ -28,13 +31,19 @@ public:
     int in_use() const { return in_use_; }
 
 private:
-    struct Shelf {
-        int y = 0, height = 0, used = 0;
+    struct Span {
+        int x = 0, width = 0;
     };
+    struct Shelf {
+        int y = 0, height = 0;
+        int used = 0;            // the columns before this have been taken
+        int live = 0;            // places taken and not given back
+        std::vector<Span> free;  // stretches given back before `used`, by x
+    };
+    static std::optional<Place> take_on(Shelf&, int width, int height, int page_width);
     int width_, height_;
     std::vector<Shelf> shelves_;
     int top_ = 0;  // the first row below the last shelf
-    std::vector<Place> free_;
     int in_use_ = 0;
 };
 
@@ -48,15 +57,17 @@ struct TexturePart {
 
 class TextureAtlas {
 public:
-    // Pages of `page_size` pixels square in `format` (blended, filtered), made as needed.
-    TextureAtlas(SDL_Renderer* renderer, Uint32 format, int page_size = 1024)
+    // Pages of `page_size` pixels square in `format` (blended, filtered), made as needed. A
+    // renderer holds every pixel of a page however little of it is used, and large images gain
+    // little from sharing (a frame draws few of them): small pages, for the many small ones.
+    TextureAtlas(SDL_Renderer* renderer, Uint32 format, int page_size = 512)
         : renderer_(renderer), format_(format), page_size_(page_size) {}
     TextureAtlas(const TextureAtlas&) = delete;
     TextureAtlas& operator=(const TextureAtlas&) = delete;
 
     // The RGBA pixels (top row first) put on a page; no texture for an image too large to
     // belong here (it would leave pages mostly empty), or when no page has room and no new
-    // page can be made.
+    // page can be made. A page's texture is let go while nothing is on it.
     TexturePart put(int width, int height, const std::uint8_t* rgba);
     void release(const TexturePart&);
     // Every page destroyed (the renderer's textures are lost, or the images made anew); a part
@@ -66,6 +77,7 @@ public:
 
 private:
     bool takes(int width, int height) const;
+    Texture make_page();
 
     struct Page {
         Texture texture;

@@ -14,6 +14,14 @@ namespace {
 constexpr int sized_max_pixels = 64 * 64;
 constexpr std::size_t sized_max_copies = 64;
 
+// An animation of this many frames or more (a font's strip aside), whose frames hold more than
+// this at the output's density, keeps only the frames it drew in the last few game frames: it
+// is played through (a fireball), not cycled, and its frames would otherwise all be held at
+// once for the ten seconds after it ends.
+constexpr int long_animation_frames = 12;
+constexpr double long_animation_bytes = 2 << 20;
+constexpr std::uint64_t long_animation_frames_kept = 8;
+
 // The whole pixels SDL's software renderer makes of a float rectangle: it truncates.
 int whole(double v) { return static_cast<int>(static_cast<float>(v)); }
 
@@ -58,6 +66,14 @@ void TextureCache::set_density(double density) {
     if (density == density_) return;
     density_ = density;
     drop_all();
+    long_animations_.clear();
+    for (int s = 1; s < art_.sprites().count(); ++s) {
+        const SpriteInfo& info = art_.sprites().info(static_cast<Sprite>(s));
+        const double side = density * info.detail;
+        if (info.frames >= long_animation_frames && art_.sprites().spans(static_cast<Sprite>(s)).empty() &&
+            info.frames * (info.width * side) * (info.height * side) * 4 > long_animation_bytes)
+            long_animations_.push_back(static_cast<std::size_t>(s));
+    }
 }
 
 void TextureCache::drop_all() {
@@ -66,11 +82,20 @@ void TextureCache::drop_all() {
 }
 
 void TextureCache::next_frame() {
+    ++frame_count_;
+    for (const std::size_t s : long_animations_)
+        for (SpriteArt& a : frames_[s])
+            if (a.made && frame_count_ - a.drawn > long_animation_frames_kept) a = SpriteArt{};
     // Ten seconds unseen at 60 frames a second; checked once a second.
     constexpr std::uint64_t idle_frames = 600, check_every = 60;
-    if (++frame_count_ % check_every != 0) return;
+    if (frame_count_ % check_every != 0) return;
     for (std::size_t s = 0; s < frames_.size(); ++s)
         if (!frames_[s].empty() && frame_count_ - last_drawn_[s] >= idle_frames) frames_[s].clear();
+}
+
+int TextureCache::frames_held(Sprite s) const {
+    const auto& slots = frames_[static_cast<std::size_t>(s)];
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(), [](const SpriteArt& a) { return a.made; }));
 }
 
 bool TextureCache::keeps_copies(int pixels) { return pixels <= sized_max_pixels; }
@@ -126,6 +151,7 @@ SpriteArt* TextureCache::art(Sprite sprite, int frame) {
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
     if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
     SpriteArt& a = slots[static_cast<std::size_t>(frame)];
+    a.drawn = frame_count_;
     if (a.made) return &a;
     const double scale = density_ * info.detail;
     const art::Image image = art_.render_frame(sprite, frame, scale);

@@ -46,6 +46,7 @@ struct SpriteArt {
     // from its recipe only if it is drawn at another size.
     ImageTexture pixels;
     bool made = false;          // rasterised, and the traits below known
+    std::uint64_t drawn = 0;    // the cache's frame count when last drawn
     Sprite sprite = no_sprite;
     int frame = 0;
     int width = 0, height = 0;  // pixels
@@ -88,6 +89,8 @@ public:
     // A copy of the image stretched to `width x height` pixels, made if need be and allowed
     // (small images keep a bounded number); null otherwise.
     SDL_Texture* sized_copy(SpriteArt&, int width, int height);
+    // How many of the sprite's frames are made and held now.
+    int frames_held(Sprite) const;
     // Whether an image of that many pixels keeps copies at any size it is drawn at.
     static bool keeps_copies(int pixels);
 
@@ -109,6 +112,8 @@ private:
     // while (the splash, the title's art during a run, the game-over explosion) are let go and
     // drawn again if they come back.
     std::vector<std::uint64_t> last_drawn_;
+    // Long animations whose frames together hold much: only their frames drawn lately are kept.
+    std::vector<std::size_t> long_animations_;
     std::uint64_t frame_count_ = 0;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Which rules a browser follows. The user agent decides: Android and iPhone/iPad browsers
+// Which system's paths a browser takes. The user agent decides: Android and iPhone/iPad browsers
 // follow the phone paths, everything else the desktop (Linux) paths. An iPad in its desktop
 // mode says "Macintosh"; a Mac has no touch points, so those are what tell the two apart.
 #include <string_view>

@@ -37,11 +37,6 @@ void VoiceTable::set_play_gain(PlayHandle h, double gain) {
     if (Voice* v = find_mutable(h)) v->play_gain = std::max(gain, 0.0);
 }
 
-void VoiceTable::set_play_pitch(PlayHandle h, double pitch) {
-    // A zero or negative rate would stall or reverse the play.
-    if (Voice* v = find_mutable(h)) v->pitch = std::clamp(pitch, 0.05, 16.0);
-}
-
 double VoiceTable::gain_of(const Voice& v) const { return sound_gain(v.sound) * v.play_gain; }
 
 const Voice* VoiceTable::find(PlayHandle h) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The bookkeeping behind the browser's sound: which plays are sounding, their gains, and who
 // gives way when the voices run out (the one voice rule all backends share). The Web Audio side
-// only starts, retunes and stops what this table decides, so it can be tested without a
+// only starts, re-levels and stops what this table decides, so it can be tested without a
 // browser.
 #include <array>
 #include <cstddef>
@@ -18,7 +18,6 @@ struct Voice {
     int priority = 0;
     bool loop = false;
     double play_gain = 1;
-    double pitch = 1;
 };
 
 class VoiceTable {
@@ -36,7 +35,6 @@ public:
 
     void set_sound_gain(Sound, double gain);
     void set_play_gain(PlayHandle, double gain);
-    void set_play_pitch(PlayHandle, double pitch);
     double sound_gain(Sound s) const { return sound_gain_.of(s); }
     // What the play sounds at: its sound's gain times its own.
     double gain_of(const Voice&) const;

@@ -9,15 +9,14 @@
 // up to 2^53.
 EM_JS(void, plk_audio_buffer, (int sound, const std::int16_t* samples, int frames, int rate),
       { PLK.audio.buffer(sound, samples, frames, rate); });
-EM_JS(int, plk_audio_start, (double handle, int sound, int loop, double gain, double pitch),
-      { return PLK.audio.start(handle, sound, loop, gain, pitch) ? 1 : 0; });
+EM_JS(int, plk_audio_start, (double handle, int sound, int loop, double gain),
+      { return PLK.audio.start(handle, sound, loop, gain) ? 1 : 0; });
 EM_JS(void, plk_audio_gain, (double handle, double gain), { PLK.audio.gain(handle, gain); });
-EM_JS(void, plk_audio_pitch, (double handle, double pitch), { PLK.audio.pitch(handle, pitch); });
 EM_JS(void, plk_audio_stop, (double handle), { PLK.audio.stop(handle); });
 EM_JS(double, plk_audio_next_ended, (), { return PLK.audio.nextEnded(); });
 EM_JS(void, plk_audio_mute, (int muted), { PLK.audio.mute(muted != 0); });
-EM_JS(int, plk_audio_stream_start, (double handle, int loop, double gain, double pitch),
-      { return PLK.audio.streamStart(handle, loop, gain, pitch) ? 1 : 0; });
+EM_JS(int, plk_audio_stream_start, (double handle, int loop, double gain),
+      { return PLK.audio.streamStart(handle, loop, gain) ? 1 : 0; });
 EM_JS(int, plk_audio_stream_need, (double handle, double ahead, int rate),
       { return PLK.audio.streamNeed(handle, ahead, rate); });
 EM_JS(void, plk_audio_stream_push, (double handle, const std::int16_t* samples, int frames, int rate),
@@ -75,7 +74,7 @@ PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
         }
         // One tune at a time: a new play of it takes the feed over.
         if (music_play_ != no_play && music_play_ != s.handle) stop(music_play_);
-        if (!plk_audio_stream_start(static_cast<double>(s.handle), loop ? 1 : 0, table_.gain_of(v), v.pitch)) {
+        if (!plk_audio_stream_start(static_cast<double>(s.handle), loop ? 1 : 0, table_.gain_of(v))) {
             table_.finished(s.handle);  // as any play that cannot be heard now
             return s.handle;
         }
@@ -86,7 +85,7 @@ PlayHandle WebAudio::play(Sound sound, int priority, bool loop) {
     }
     make(sound);  // not made yet: a play before its turn makes it now
     if (!plk_audio_start(static_cast<double>(s.handle), static_cast<int>(sound), loop ? 1 : 0,
-                         table_.gain_of(v), v.pitch)) {
+                         table_.gain_of(v))) {
         // Not audible now (audio still locked or suspended): nothing sounds, but the game
         // keeps its handle, which later calls simply find ended.
         table_.finished(s.handle);
@@ -103,11 +102,6 @@ void WebAudio::set_sound_gain(Sound sound, double gain) {
 void WebAudio::set_play_gain(PlayHandle h, double gain) {
     table_.set_play_gain(h, gain);
     if (const Voice* v = table_.find(h)) plk_audio_gain(static_cast<double>(h), table_.gain_of(*v));
-}
-
-void WebAudio::set_play_pitch(PlayHandle h, double pitch) {
-    table_.set_play_pitch(h, pitch);
-    if (const Voice* v = table_.find(h)) plk_audio_pitch(static_cast<double>(h), v->pitch);
 }
 
 void WebAudio::stop(PlayHandle h) {

@@ -34,7 +34,6 @@ public:
     PlayHandle play(Sound, int priority, bool loop) override;
     void set_sound_gain(Sound, double gain) override;
     void set_play_gain(PlayHandle, double gain) override;
-    void set_play_pitch(PlayHandle, double pitch) override;
     void stop_sound(Sound) override;
     void stop_all() override;
     // The game itself pauses no play, so there is nothing here to resume; silence of the

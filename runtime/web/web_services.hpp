@@ -30,8 +30,6 @@ public:
     void leaderboard_show() override {
         if (on_leaderboard_show) on_leaderboard_show();
     }
-    // The score server's board, when the page names one.
-    bool has_leaderboard() const override { return static_cast<bool>(on_leaderboard_show); }
     void leaderboard_post(std::string_view, std::int64_t) override {}
     void ads_init(std::string_view) override {}
     void ads_load() override {}
@@ -46,9 +44,9 @@ public:
         if (on_run_finished) on_run_finished(name, score);
     }
 
-    // Set when the page names a score server: where finished runs go and what the board
-    // button shows.
+    // Set when the page names a score server: where finished runs go.
     std::function<void(std::string_view name, std::int64_t score)> on_run_finished;
+    // What showing the leaderboards does (a browser has no leaderboard service of its own).
     std::function<void()> on_leaderboard_show;
     // The score server the page names (its `score_server` parameter); empty: none.
     static std::string score_server();

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "game/game.hpp"
+#include "app/launch.hpp"
 #include "runtime/headless/event_log.hpp"
 #include "runtime/headless/recording_audio.hpp"
 #include "runtime/headless/recording_canvas.hpp"
@@ -48,6 +48,7 @@ TEST(DesktopClient, ASessionsRecordedRunVerifies) {
     // Scripted services open no window of their own: the answers come in as the player's would.
     SdlServices services(Settings{}.game_id, dir, true);
     Game game(Platform{canvas, audio, services}, played.seed, Settings{});
+    add_subsystems(game);
     Session session(game, services, played.seed);
     RunPoster poster(build_identity(Settings{}), played.seed, "linux", "");
     session.set_recorder(&poster.recorder());

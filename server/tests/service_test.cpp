@@ -11,6 +11,7 @@
 
 #include "server/service.hpp"
 #include "server/tests/postgres_cluster.hpp"
+#include "server/tests/launch_files.hpp"
 #include "server/tests/runs.hpp"
 
 namespace plk::server {
@@ -114,6 +115,20 @@ TEST_P(ServiceTest, StoresAVerifiedDesktopRunAndShowsItOnTheBoard) {
     EXPECT_NE(page->body.find("/api/top"), std::string::npos);
 }
 
+TEST_P(ServiceTest, KeepsOneEntryForSubmissionsThatPlayTheSame) {
+    const RunPost& run = desktop_run();
+    ASSERT_EQ(post(run_post_json(run))->status, 201);
+    for (const testing::SamePlay& same : testing::same_play_edits()) {
+        RunPost edited = run;
+        same.edit(edited);
+        const auto res = post(run_post_json(edited));
+        ASSERT_TRUE(res) << same.what;
+        EXPECT_EQ(res->status, 200) << same.what << ": " << res->body;
+    }
+    EXPECT_EQ(store_->count(), 1);
+    EXPECT_EQ(top()["entries"].size(), 1u);
+}
+
 TEST_P(ServiceTest, RefusesForgedTruncatedAndOversizedSubmissionsAndStoresNone) {
     RunPost forged = desktop_run();
     forged.score += 25;
@@ -177,6 +192,43 @@ TEST_P(ServiceTest, AFloodIsCutOffAndTheServiceStaysUp) {
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);
     EXPECT_TRUE(top()["entries"].empty());
+}
+
+// A run on a machine others play on too: the board links it, and what is served of it is the
+// player's taps and own name, the table's scores and no other name, and it replays to the score.
+TEST_P(ServiceTest, ServesAKeptRunWithoutOtherPlayersNamesAndForever) {
+    const RunPost& run = testing::shared_table_run();
+    const auto res = post(run_post_json(run));
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 201) << res->body;
+    const json board = top();
+    ASSERT_EQ(board["entries"].size(), 1u);
+    const std::string id = board["entries"][0].value("run", "");
+    ASSERT_EQ(id.size(), 32u) << board.dump();
+
+    const auto got = client_->Get(("/api/runs/" + id).c_str());
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->status, 200) << got->body;
+    EXPECT_NE(got->get_header_value("Cache-Control").find("immutable"), std::string::npos);
+    const json kept = json::parse(got->body);
+    EXPECT_EQ(kept["id"], id);
+    EXPECT_EQ(kept["name"], "ALICE");
+    EXPECT_EQ(kept["score"], run.score);
+    EXPECT_EQ(kept["mode"], "desktop");
+    EXPECT_GT(kept["created"].get<std::int64_t>(), 1700000000);
+    for (const char* secret : {"BOB", "MUM", "DAD"}) EXPECT_EQ(got->body.find(secret), std::string::npos) << secret;
+    RunPost served;
+    ASSERT_TRUE(parse_run_post(kept["run"].dump(), verifier_.limits(), served));
+    for (const char* secret : {"BOB", "MUM", "DAD"}) EXPECT_EQ(served.save.find(secret), std::string::npos) << secret;
+    const Verified again = verifier_.verify(served);
+    EXPECT_EQ(again.verdict, Verdict::accepted);
+    EXPECT_EQ(again.score, run.score);
+
+    // An id is checked before any query; one that names no kept run is simply not there.
+    for (const std::string& bad : std::vector<std::string>{"", "..%2F..%2Fetc%2Fpasswd", "%27%20OR%20%271%27%3D%271", id.substr(1), id + "0",
+                                                            std::string(32, 'A')})
+        expect_plain_error(client_->Get(("/api/runs/" + bad).c_str()), 400, "bad_request");
+    expect_plain_error(client_->Get(("/api/runs/" + std::string(32, '0')).c_str()), 404, "no_run");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServiceTest, ::testing::Values(Db::sqlite, Db::postgres),

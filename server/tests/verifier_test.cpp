@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <bit>
 #include <functional>
 
@@ -25,6 +31,65 @@ TEST(Verifier, AcceptsAnHonestDesktopRunUnderTheNameItEntered) {
     EXPECT_EQ(v.score, run.score);
     // The same run has one identity, so a retried post is not a second entry.
     EXPECT_EQ(v.run_id, verifier().verify(run_post_json(run)).run_id);
+}
+
+// A run's identity is what its replay did: changes that leave the play as it was do not make
+// it a second entry, while another play is another entry.
+TEST(Verifier, GivesRunsThatPlayTheSameOneIdentity) {
+    for (const RunPost* run : {&desktop_run(), &testing::saved_run()}) {
+        ASSERT_FALSE(run->events.empty());
+        const Verified original = verifier().verify(*run);
+        ASSERT_EQ(original.verdict, Verdict::accepted) << verdict_code(original.verdict);
+        for (const testing::SamePlay& same : testing::same_play_edits()) {
+            RunPost edited = *run;
+            same.edit(edited);
+            const Verified v = verifier().verify(run_post_json(edited));
+            ASSERT_EQ(v.verdict, Verdict::accepted) << same.what << ": " << verdict_code(v.verdict);
+            EXPECT_EQ(v.run_id, original.run_id) << same.what;
+        }
+    }
+    EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::saved_run()).run_id);
+    EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::hostile_run()).run_id);
+    // The same input on a phone is a run of the phone's board.
+    RunPost phone = desktop_run();
+    phone.os = "android";
+    const Verified on_phone = verifier().verify(phone);
+    if (on_phone.verdict == Verdict::accepted) {
+        EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
+    }
+}
+
+// Killed servers leave their replay folders behind; the next start sweeps those, and only those.
+TEST(Verifier, SweepsTheReplayFoldersOfServersThatAreGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const auto tmp = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(getpid());
+    const auto made = [&](const std::string& name, bool old) {
+        const auto dir = tmp / name;
+        std::filesystem::create_directories(dir / "inner");
+        std::ofstream(dir / "inner" / "Plinkora.ini") << "x";
+        if (old) std::filesystem::last_write_time(dir, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        return dir;
+    };
+    const auto dead = made("plinkora-verify-" + std::to_string(gone) + "-t" + tag, false);
+    const auto alive = made("plinkora-verify-" + std::to_string(getpid()) + "-t" + tag, false);
+    const auto old_style = made("plinkora-verify-t" + tag, true);
+    const auto recent_old_style = made("plinkora-verify-u" + tag, false);
+    const auto other = made("plinkora-other-" + std::to_string(gone) + "-t" + tag, true);
+    EXPECT_GE(sweep_scratch_dirs(), 2);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_FALSE(std::filesystem::exists(old_style));
+    EXPECT_TRUE(std::filesystem::exists(alive)) << "a running server's folder";
+    EXPECT_TRUE(std::filesystem::exists(recent_old_style)) << "possibly still in use";
+    EXPECT_TRUE(std::filesystem::exists(other)) << "not ours";
+    for (const auto& d : {alive, recent_old_style, other}) std::filesystem::remove_all(d);
+    // A replay leaves nothing behind either.
+    EXPECT_EQ(verifier().verify(desktop_run()).verdict, Verdict::accepted);
+    for (const auto& e : std::filesystem::directory_iterator(tmp))
+        EXPECT_FALSE(e.path().filename().string().starts_with("plinkora-verify-" + std::to_string(getpid())))
+            << e.path();
 }
 
 TEST(Verifier, RefusesForgedAndEditedRuns) {
@@ -124,6 +189,11 @@ TEST(BoardName, CutsAndCleansByTheGamesRules) {
         {"\xc0\xaf", "4TX"},                      // an overlong slash
         {"\xed\xa0\x80x", "x"},                   // a surrogate
         {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},  // été stays
+        // The bidirectional controls go (U+202E, U+2066-2069, U+200E/F, U+061C); the letters stay.
+        {"ABC\u202eDEF", "ABCDEF"},
+        {"\u2067\u05e9\u05dc\u05d5\u05dd\u2069 1", "\u05e9\u05dc\u05d5\u05dd 1"},
+        {"\u200fA\u200eB\u061cC\u202aD\u202bE\u202cF\u202dG\u2066H\u2068I", "ABCDEFGHI"},
+        {"\u202e", "4TX"},
         {"'; DROP TABLE scores;--", "'; DROP TABLE sc"},
         {std::string(4000, 'W'), std::string(16, 'W')},
     };

@@ -155,20 +155,6 @@ TEST_F(AudioFixture, ThirtyTwoLoudPlaysStartedTogetherNeverReachFullScale) {
     EXPECT_LE(top, static_cast<int>(mixing::ceiling * 32767) + 1);  // never clipped
 }
 
-// A pitched play is the resampled sound: shorter when higher.
-TEST_F(AudioFixture, APitchedPlaySoundsItsResampledCopy) {
-    Output out;
-    audio->set_output_tap(Output::capture, &out);
-    const PlayHandle h = audio->play(Sound::snd_pop, 1, false);
-    audio->set_play_pitch(h, 1.05);
-    EXPECT_TRUE(audio->sounding(h));
-    const std::vector<std::int16_t> heard = out.next(44100);
-    audio->set_output_tap(nullptr, nullptr);
-    const synth::Pcm pitched = mixing::resampled(synth::synthesize(Sound::snd_pop), 1.05);
-    const auto middle = pitched.samples.begin() + static_cast<std::ptrdiff_t>(pitched.samples.size() / 3);
-    EXPECT_TRUE(heard_at_bus_level(heard, middle, 512));
-}
-
 // The window's first picture comes before the sounds are made: until then nothing is made, a
 // short play is dropped and a looping one waits, and it sounds once its sound is made.
 TEST(AudioMadeLater, NothingIsMadeUntilAskedAndAWaitingLoopSoundsOnceItIs) {
@@ -201,7 +187,6 @@ TEST(AudioWithoutDevice, EverythingIsSilentAndNothingFails) {
     EXPECT_NE(h, no_play);
     audio.set_sound_gain(Sound::runner_2, 0.3);
     audio.set_play_gain(h, 0.5);
-    audio.set_play_pitch(h, 1.1);
     audio.stop_sound(Sound::runner_2);
     audio.stop_all();
     audio.resume_all();

@@ -78,5 +78,62 @@ TEST(ShelfPacker, PlacesGivenBackAreTakenAgainAndAnEmptiedPageStartsAfresh) {
     EXPECT_EQ(whole->y, 0);
 }
 
+// Images come and go as screens change: what they give back must serve other images, or a page
+// fills with holes that only an image of the very same size could take.
+TEST(ShelfPacker, GivenBackStretchesServeNarrowerAndMergedWiderImagesAndEmptiedRowsAnyHeight) {
+    ShelfPacker packer(100, 100);
+    const auto a = packer.take(30, 40), b = packer.take(30, 40), c = packer.take(30, 40);
+    ASSERT_TRUE(a && b && c);
+    packer.give_back(*b);
+    const auto narrower = packer.take(20, 36);  // in b's stretch, not at the shelf's end
+    ASSERT_TRUE(narrower);
+    EXPECT_EQ(narrower->x, b->x);
+    EXPECT_EQ(narrower->y, b->y);
+    packer.give_back(*narrower);
+    packer.give_back(*a);
+    const auto wider = packer.take(60, 40);  // a's and b's stretches, merged
+    ASSERT_TRUE(wider);
+    EXPECT_EQ(wider->x, a->x);
+    EXPECT_EQ(wider->y, a->y);
+    // A low image keeps off a shelf in use: it would waste most of its height...
+    const auto low = packer.take(10, 10);
+    ASSERT_TRUE(low);
+    EXPECT_GE(low->y, a->y + a->height);
+    // ...but once the top shelf empties its rows take any height, up to the page's.
+    packer.give_back(*low);
+    packer.give_back(*wider);
+    packer.give_back(*c);
+    EXPECT_EQ(packer.in_use(), 0);
+    const auto tall = packer.take(100, 100);
+    ASSERT_TRUE(tall);
+    EXPECT_EQ(tall->y, 0);
+}
+
+TEST(ShelfPacker, PlacesNeverOverlapWhileImagesOfManySizesComeAndGo) {
+    ShelfPacker packer(512, 512);
+    std::vector<Place> live;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    int taken = 0;
+    for (int step = 0; step < 20000; ++step) {
+        if (!live.empty() && next(3) == 0) {
+            const std::size_t i = static_cast<std::size_t>(next(static_cast<int>(live.size())));
+            packer.give_back(live[i]);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (const auto p = packer.take(8 + next(120), 8 + next(120))) {
+            ASSERT_LE(p->x + p->width, 512);
+            ASSERT_LE(p->y + p->height, 512);
+            for (const Place& q : live) ASSERT_FALSE(overlap(*p, q)) << "step " << step;
+            live.push_back(*p);
+            ++taken;
+        }
+        ASSERT_EQ(packer.in_use(), static_cast<int>(live.size()));
+    }
+    EXPECT_GT(taken, 5000);  // the page kept taking images as others went
+}
+
 }  // namespace
 }  // namespace plk

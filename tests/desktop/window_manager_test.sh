@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game's window as a window manager sees it, on a virtual display of its own with openbox:
 # its class matches the desktop file, it carries the game's icon, and the manager keeps it at
-# or above its minimum size when asked for less.
+# or above its minimum size when asked for less. Then fullscreen, with the manager and on the
+# bare display without one (as kiosks run): the window covers the whole display, and F11 gives
+# it back its own size and takes it to fullscreen again.
 #   window_manager_test.sh GAME DESKTOP_FILE
 set -euo pipefail
 game=$1 desktop_file=$2
@@ -50,3 +52,30 @@ after=$(size)
 [ "$after" = "240x400" ] || fail "asked for 100x100, the window is $after (was $before)"
 
 echo "window $wid: class $class, icon 64 x 64, minimum 240 x 400 held (was $before, now $after)"
+kill "$game_pid"; wait "$game_pid" 2>/dev/null || true
+
+# The game's window now (making its renderer may have replaced the first one) and its geometry.
+game_window() { timeout 5 xdotool search --classname "$pattern" 2>/dev/null | tail -1; }
+geometry() {
+  timeout 5 xwininfo -id "$(game_window)" 2>/dev/null |
+    awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print w "x" h "+" x "+" y}'
+}
+# Waits until the window's geometry matches the pattern (a shell glob).
+wait_geometry() { for _ in $(seq 600); do case $(geometry) in $1) return 0 ;; esac; sleep 0.1; done; return 1; }
+display=1280x1024+0+0
+fullscreen_check() {
+  HOME=$scratch SDL_AUDIODRIVER=dummy "$game" --fullscreen & fs_pid=$!
+  pids="$fs_pid $pids"
+  wait_for sh -c "xdotool search --classname '$pattern' | grep -q ." || fail "$1: no window of class $class"
+  wait_geometry "$display" || fail "$1: the fullscreen window is $(geometry), not the display's $display"
+  xdotool key --window "$(game_window)" F11
+  wait_geometry "[1-9][0-9][0-9]x[1-9][0-9][0-9]+*" || fail "$1: after F11 the window is $(geometry), not its own size"
+  windowed=$(geometry)
+  xdotool key --window "$(game_window)" F11
+  wait_geometry "$display" || fail "$1: F11 again left the window $(geometry)"
+  echo "fullscreen $1: $display, windowed by F11 $windowed, fullscreen again"
+  kill "$fs_pid"; wait "$fs_pid" 2>/dev/null || true
+}
+fullscreen_check "with openbox"
+kill "$wm"; wait "$wm" 2>/dev/null || true
+fullscreen_check "without a window manager"

@@ -15,7 +15,7 @@ TEST(KindTable, EveryKindHasAFactoryFromItsSubsystem) {
     const Game& g = sim.game();
     for (const KindRow& row : kind_table()) {
         const Kind k = *kind_named(row.name);
-        EXPECT_TRUE(g.kind_spec(k).make) << row.name << " has no factory";
+        EXPECT_TRUE(g.kind_entry(k).make) << row.name << " has no factory";
     }
 }
 

@@ -26,11 +26,11 @@ TEST(Director, StartsTheRunWithScoreZeroAndFiftyHealth) {
     Field f;
     f.g.st.score = 77;
     f.g.st.health = 3;
-    f.g.remove(*f.g.controller());
+    f.g.remove(*active_controller(f.g));
     f.put(Kind::controller, 0, 0);
     EXPECT_EQ(f.g.st.score, 0);
     EXPECT_EQ(f.g.st.health, 50);
-    EXPECT_EQ(f.g.controller()->bombcounter, 0);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 0);
 }
 
 // Two bursts in one frame take health from 1 to -1; the run still ends exactly once.
@@ -58,7 +58,7 @@ TEST(Director, GameOverTestSeesOnlyBurstsHandledBeforeIt) {
         Field f;
         f.start_run();
         if (c.bubble_first) {
-            f.g.remove(*f.g.controller());
+            f.g.remove(*active_controller(f.g));
             f.put(Kind::bubble, 200, 400, 0.9995);
             f.put(Kind::controller, 0, 0);
         } else {
@@ -122,22 +122,22 @@ TEST(Director, SixthTappedBlackBombBringsTheIcon) {
     Field f;
     for (int i = 0; i < 6; ++i) f.put(Kind::bomb_detonator, 60 + 72 * i, 400);
     for (int i = 0; i < 5; ++i) f.tap(60 + 72 * i, 400);
-    EXPECT_EQ(f.g.controller()->bombcounter, 5);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 5);
     f.step(3);
     EXPECT_EQ(f.count(Kind::bomb_detonator_icon), 0);
     f.tap(60 + 72 * 5, 400);
-    EXPECT_EQ(f.g.controller()->bombcounter, 6);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 6);
     ASSERT_EQ(f.count(Kind::bomb_detonator_icon), 1);
     EXPECT_EQ(f.g.first(Kind::bomb_detonator_icon)->x, 419);
     EXPECT_EQ(f.g.first(Kind::bomb_detonator_icon)->y, 71);
-    f.g.controller()->bombcounter = 9;
+    active_controller(f.g)->bombcounter = 9;
     f.step(3);
     EXPECT_EQ(f.count(Kind::bomb_detonator_icon), 1) << "while an icon exists no second one is made";
 }
 
 TEST(Director, FrameThatEndsTheRunAndPassesTheChargeDoesBoth) {
     Field f;
-    f.g.controller()->bombcounter = 6;
+    active_controller(f.g)->bombcounter = 6;
     f.g.st.health = 0;
     f.step();
     EXPECT_EQ(f.count(Kind::game_over), 1);

@@ -141,7 +141,7 @@ TEST(BlackBomb, PulsesFortyFramesThenExplodesAndLowersTheBombSoundForGood) {
     EXPECT_EQ(f.events("play").size(), 1u);
     EXPECT_TRUE(f.played(Sound::snd_bomb));
     EXPECT_DOUBLE_EQ(f.sim.audio().sound_gain(Sound::snd_bomb), 0.3);
-    EXPECT_EQ(f.g.controller()->bombcounter, 0) << "an expired black bomb is not counted";
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 0) << "an expired black bomb is not counted";
 }
 
 // The bomb sound's gain is changed only while sound is on; once lowered it stays lowered.
@@ -169,7 +169,7 @@ TEST(BlackBomb, TappedInItsExpiryFrameIsNotCounted) {
     f.step(39);
     f.tap(240, 400);
     EXPECT_EQ(f.count(Kind::bomb_detonator), 0);
-    EXPECT_EQ(f.g.controller()->bombcounter, 0);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 0);
     EXPECT_EQ(f.count(Kind::explosion_bomb), 1);
 }
 
@@ -180,12 +180,12 @@ TEST(BlackBomb, TappedExplodesAndCountsWithoutTouchingTheGain) {
     f.tap(240, 400);
     EXPECT_EQ(f.count(Kind::bomb_detonator), 0);
     EXPECT_EQ(f.count(Kind::explosion_bomb), 1);
-    EXPECT_EQ(f.g.controller()->bombcounter, 1);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 1);
     EXPECT_TRUE(f.played(Sound::snd_bomb));
     EXPECT_TRUE(f.events("sound_gain").empty());
 
     // With no director it still explodes; there is just nothing to charge.
-    f.g.remove(*f.g.controller());
+    f.g.remove(*active_controller(f.g));
     f.put(Kind::bomb_detonator, 240, 650);
     f.step(12);
     f.tap(240, 650);
@@ -225,8 +225,8 @@ TEST(DetonatorIcon, NeedsADirectorWithAChargeAboveFive) {
     };
     for (const Case c : {Case{true, 6, true}, Case{true, 5, false}, Case{false, 0, false}}) {
         Field f;
-        if (!c.director) f.g.remove(*f.g.controller());
-        else f.g.controller()->bombcounter = c.charge;
+        if (!c.director) f.g.remove(*active_controller(f.g));
+        else active_controller(f.g)->bombcounter = c.charge;
         f.put(Kind::bomb_detonator_icon, 419, 71);
         f.put(Kind::bubble, 240, 400);
         f.tap(419, 71);
@@ -240,7 +240,7 @@ TEST(DetonatorIcon, NeedsADirectorWithAChargeAboveFive) {
 TEST(Sweep, ClearsTheFieldInOrderForPoints) {
     Field f(17);
     f.start_run();
-    f.g.controller()->bombcounter = 7;
+    active_controller(f.g)->bombcounter = 7;
     f.put(Kind::bomb_detonator_icon, 419, 71);
     Entity& plain = f.put(Kind::bubble, 100, 300);
     plain.image_index = 3;
@@ -251,14 +251,14 @@ TEST(Sweep, ClearsTheFieldInOrderForPoints) {
     EXPECT_EQ(f.g.st.score, 10);
     EXPECT_EQ(f.draws().labels(), (std::vector<std::string>{"+1", "+4"}));
     EXPECT_EQ(f.count(Kind::pop_burst), 3);
-    EXPECT_EQ(f.g.controller()->bombcounter, 0);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 0);
     EXPECT_TRUE(f.events("play").empty());
     EXPECT_EQ(f.count(Kind::bomb_detonator_icon), 0);
 }
 
 TEST(Sweep, EveryKindLeavesItsReplacement) {
     Field f(18);
-    f.g.controller()->bombcounter = 6;
+    active_controller(f.g)->bombcounter = 6;
     f.g.st.health = 20;
     f.put(Kind::bomb_detonator_icon, 419, 71);
     const Kind kinds[] = {Kind::bubble, Kind::orange_bubble, Kind::blue_bubble, Kind::yellow_bubble,
@@ -280,11 +280,25 @@ TEST(Sweep, EveryKindLeavesItsReplacement) {
     EXPECT_NE(std::find(tints.begin(), tints.end(), Color{255, 160, 64}), tints.end());
 }
 
+// Whatever kinds the rows hold, the sweep takes each for its points, leaving its replacement.
+TEST(Sweep, TakesEveryGrowingKindForItsPoints) {
+    for (const BubbleKind& b : bubble_kinds) {
+        Field f(19);
+        active_controller(f.g)->bombcounter = 6;
+        f.put(Kind::bomb_detonator_icon, 419, 71);
+        f.put(b.kind, 240, 500, 0.3);
+        f.tap(419, 71);
+        EXPECT_EQ(f.count(b.kind), 0) << name_of(b.kind);
+        EXPECT_EQ(f.g.st.score, b.points) << name_of(b.kind);
+        EXPECT_EQ(f.count(Kind::pop_burst), 1) << name_of(b.kind);
+    }
+}
+
 // After a bomb ending the field is frozen: the icon goes and the charge resets, nothing else.
 TEST(Sweep, AfterABombEndingClearsNothing) {
     Field f;
     f.start_run();
-    f.g.controller()->bombcounter = 6;
+    active_controller(f.g)->bombcounter = 6;
     f.step();
     ASSERT_EQ(f.count(Kind::bomb_detonator_icon), 1);
     f.put(Kind::bubble, 100, 600);
@@ -294,7 +308,7 @@ TEST(Sweep, AfterABombEndingClearsNothing) {
     const auto score = f.g.st.score;
     f.tap(419, 71);
     EXPECT_EQ(f.count(Kind::bomb_detonator_icon), 0);
-    EXPECT_EQ(f.g.controller()->bombcounter, 0);
+    EXPECT_EQ(active_controller(f.g)->bombcounter, 0);
     EXPECT_EQ(f.g.st.score, score);
     EXPECT_EQ(f.count(Kind::pop_burst), 0);
     int frozen_bubbles = 0;

@@ -72,7 +72,7 @@ TEST_F(LaunchReadFaults, AReadErrorThatLastsMakesALaunchThatSavesNothing) {
     ops.fails = {ReadStatus::transient};
     ops.fail_forever = true;
     auto sim = boot(dir, &ops);
-    // Every read of the launch (the sound choice's, the table's) tried the full number of times.
+    // Every read of the launch tried the full number of times.
     EXPECT_GE(ops.reads, settings_read_attempts);
     EXPECT_EQ(ops.reads % settings_read_attempts, 0);
     EXPECT_EQ(table_of(*sim), default_table());
@@ -173,9 +173,9 @@ public:
         if (before_rename) before_rename();
         return real().rename(a, b);
     }
-    bool lock(const fs::path& p, int& h) override {
+    bool lock(const fs::path& p, int& h, std::string& found) override {
         if (before_lock) before_lock();
-        return real().lock(p, h);
+        return real().lock(p, h, found);
     }
 };
 

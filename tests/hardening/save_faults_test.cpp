@@ -151,6 +151,13 @@ TEST_F(SaveFaults, ANewEntryFailingAtAnyStepLeavesTheOldTableOrTheNew) {
                     ASSERT_EQ(new_entry(*sim, "Second"), 1);
                     const Table newest = table_of(*sim);
                     EXPECT_EQ(table_of(*boot(dir)), newest);
+                    // Once in the file, the first entry is not added again by the next save,
+                    // whatever the failed step came after.
+                    for (const auto& row : new_table) {
+                        if (std::find(old_table.begin(), old_table.end(), row) == old_table.end()) {
+                            EXPECT_EQ(std::count(newest.begin(), newest.end(), row), 1) << describe(newest);
+                        }
+                    }
                     continue;
                 }
             }

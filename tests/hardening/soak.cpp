@@ -1,6 +1,8 @@
 #include "tests/hardening/soak.hpp"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ struct Soak::Seen {
     EntityId controller = 0;
     std::int64_t score = 0, health = 0;
     std::vector<EntityId> growing, life;
-    bool in_run = false, paused = false;
+    bool in_run = false, paused = false, pause_button = false;
     HighScoreMode mode = HighScoreMode::show;
     std::size_t field = 0;
 };
@@ -97,11 +99,55 @@ Soak::Soak(std::uint64_t seed, std::filesystem::path save_dir, Os os)
 
 Soak::~Soak() = default;
 
+// Before every later launch, by turns: the queue's section tampered with (counts that once froze
+// the launch, pieces that do not decode), or something else than a file in the lock's place.
+void Soak::spoil_at_launch() {
+    const std::filesystem::path file = save_dir_ / "Plinkora.ini", lock = save_dir_ / "Plinkora.ini.lock";
+    tampered_ = false;
+    if (stats_.relaunches % 2 == 1 && std::filesystem::exists(file)) {
+        static const std::array<std::string, 4> spoils = {
+            "count=1\npost0.pieces=2147483647\n", "count=1e300\n", "count=2\npost0.pieces=1\npost0.0=!!\n",
+            "count=8\npost0.pieces=99999999\npost7.pieces=-1\n"};
+        SettingsFile f(file);
+        if (f.read_status() == ReadStatus::ok) {
+            // Through the file's own form, so that only the queue is spoilt.
+            std::string text = file_bytes(file);
+            text = without_section(text, score_queue_section) + "[score_queue]\n" + spoils[rng_.below(spoils.size())];
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+            tampered_ = true;
+            ++stats_.tampered_queues;
+        }
+    }
+    if (stats_.relaunches > 0 && stats_.relaunches % 2 == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(lock, ec);
+        switch (rng_.below(4)) {
+            case 0: std::filesystem::create_directory(lock, ec); break;
+            case 1: std::filesystem::create_symlink(save_dir_ / "nowhere", lock, ec); break;
+            case 2: std::filesystem::create_symlink(file, lock, ec); break;
+            default: {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un addr{};
+                addr.sun_family = AF_UNIX;
+                std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", lock.c_str());
+                if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ec = std::make_error_code(std::errc::io_error);
+                ::close(fd);
+            }
+        }
+        if (!ec) ++stats_.bad_locks;
+    }
+    // The things set aside pile up otherwise; the folder's name runs out of asides.
+    for (const auto& e : std::filesystem::directory_iterator(save_dir_))
+        if (e.path().filename().string().starts_with("Plinkora.ini.lock.aside")) std::filesystem::remove_all(e.path());
+}
+
 void Soak::launch(bool with_read_faults) {
     const std::filesystem::path file = save_dir_ / "Plinkora.ini";
-    const std::string before = file_bytes(file);
+    queue_.reset();
     other_.reset();
     sim_.reset();
+    spoil_at_launch();
+    const std::string before = file_bytes(file);
     SimConfig config;
     config.os = os_;
     config.signed_in = rng_.chance(0.5);
@@ -129,6 +175,18 @@ void Soak::launch(bool with_read_faults) {
     other.save_dir = save_dir_;
     other_ = std::make_unique<Simulation>(std::move(other));
     other_->step();
+    queue_said_.clear();
+    queue_ = std::make_unique<ScoreQueue>(file, nullptr, [this](QueueNotice kind, const std::string& line) {
+        queue_said_.emplace_back(kind, line);
+    });
+    const auto damaged = std::count_if(queue_said_.begin(), queue_said_.end(),
+                                       [](const auto& n) { return n.first == QueueNotice::damaged; });
+    if (damaged != (tampered_ ? 1 : 0))
+        violation("a queue " + std::string(tampered_ ? "tampered with" : "left alone") + " was said to be damaged " +
+                  std::to_string(damaged) + " times");
+    queued_ = queue_->pending();
+    check_queue();
+    check_file();
     ++stats_.relaunches;
     *seen_ = Seen{};
     down_ = {};
@@ -156,6 +214,32 @@ void Soak::other_copy_saves() {
     ++stats_.other_saves;
     saved_entries_.emplace_back(name, score);
     check_file();
+}
+
+// The queue pushes a run or sends its oldest, as a desktop's does at the end of a run and on
+// an answer from its server.
+void Soak::queue_changes() {
+    if (queue_->pending().size() < 4 && rng_.chance(0.6)) {
+        queue_->push("{\"soak\":" + std::to_string(++queue_posts_) + ",\"pad\":\"" +
+                     std::string(rng_.below(9000), 'p') + "\"}");
+    } else {
+        queue_->pop_front();
+    }
+    queued_ = queue_->pending();
+    ++stats_.queue_saves;
+    check_queue();
+    check_file();
+}
+
+// The file's queue is the one the queue last saved: no save of the table drops a post.
+void Soak::check_queue() {
+    const SettingsFile f(save_dir_ / "Plinkora.ini");
+    if (f.read_status() != ReadStatus::ok) return;
+    std::vector<std::string> in_file;
+    if (!read_score_queue(f, in_file)) return violation("the queue in the file does not read");
+    if (in_file != queued_)
+        violation("the file holds " + std::to_string(in_file.size()) + " queued runs, the queue " +
+                  std::to_string(queued_.size()));
 }
 
 // The file is whole, and holds every entry either copy saved that still ranks above its last
@@ -194,7 +278,9 @@ void Soak::run(std::uint64_t frames, std::uint64_t period, const std::function<v
         check();
         check_progress();
         if (rng_.chance(0.0005)) other_copy_saves();
-        if (stats_.frames % relaunch_every == 0) launch(rng_.chance(0.5));
+        if (rng_.chance(0.0005)) queue_changes();
+        // Read errors at launch by turns too, over a tampered queue and over a bad lock alike.
+        if (stats_.frames % relaunch_every == 0) launch(stats_.relaunches % 4 == 1 || stats_.relaunches % 4 == 2);
         // The trace reads every entity; it must hold up as well as the game does.
         if (stats_.frames % 997 == 0) (void)trace_line(*sim_, {.entities = true, .draws = true});
         if (period != 0 && every && stats_.frames % period == 0) every(*this);
@@ -332,18 +418,26 @@ void Soak::check() {
     }
     if (n(Kind::explosion_g_o) > 0 && was.valid && was.in_run) ++stats_.bomb_endings;
     now.paused = n(Kind::sys_pause) > 0;
+    now.pause_button = g.exists(Kind::pause);
     now.mode = st.g_HighScoreShowInsert;
     if (now.paused && !was.paused) ++stats_.pauses;
     for (const std::string& e : sim_->events()) stats_.saves += e == "{\"op\":\"save\"}";
-    // A lost window pauses a run that was going on, with or without its pause button.
+    // A lost window presses the pause button of a run that was going on; after Enter there is
+    // none, and nothing pauses (the platform holds such a run's frames instead).
     if (lost_window_now_ && was.valid && was.in_run && !was.paused) {
         ++stats_.lost_windows_in_runs;
-        if (!now.paused) violation("a lost window left the run going on unattended");
+        if (was.pause_button && !now.paused) violation("a lost window did not press the run's pause button");
+        if (!was.pause_button && now.paused) violation("a lost window paused a run without a pause button");
     }
+    // Nothing in the way (a bad lock file among them) keeps a launch that saves from saving.
+    if (was.valid && was.mode == HighScoreMode::new_entry && now.mode != HighScoreMode::new_entry &&
+        !saved_this_frame(*sim_) && !st.saves_off)
+        violation("a new entry was not saved");
     if (saved_this_frame(*sim_)) {
         // The name entry saves in the frame it is made: the name it took, the run's score.
         if (was.valid && was.mode == HighScoreMode::new_entry && now.mode != HighScoreMode::new_entry) saved_entries_.emplace_back(st.g_DefaultHSName, st.score);
         check_file();
+        check_queue();
     }
 
     if (was.valid && now.controller != 0 && now.controller == was.controller) {

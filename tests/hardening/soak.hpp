@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/sim_runner.hpp"
+#include "runtime/platform/score_service.hpp"
 
 namespace plk::hardening {
 
@@ -33,6 +34,9 @@ private:
 struct SoakStats {
     std::uint64_t frames = 0;
     int relaunches = 0, faulty_launches = 0, other_saves = 0, lost_windows_in_runs = 0, stopped_fields = 0;
+    // The second writer of the file: a score queue, now and then over a tampered section, and
+    // launches that find something else than a lock file in the lock's place.
+    int queue_saves = 0, tampered_queues = 0, bad_locks = 0;
     std::uint64_t violations = 0;
     std::vector<std::string> first_violations;  // the first few, with their frame
     std::set<std::string> scenes;
@@ -70,6 +74,9 @@ private:
     void check_progress();
     void check_file();
     void other_copy_saves();
+    void queue_changes();
+    void check_queue();
+    void spoil_at_launch();
     void violation(const std::string& what);
 
     std::filesystem::path save_dir_;
@@ -79,6 +86,13 @@ private:
     // soak's loads and saves.
     std::unique_ptr<Simulation> other_;
     int other_entries_ = 0;
+    // A desktop's queue of runs for a score server over the same file, with its posts as it
+    // last saved them: a save of the table must keep them, and its own saves the table.
+    std::unique_ptr<ScoreQueue> queue_;
+    std::vector<std::string> queued_;
+    std::vector<std::pair<QueueNotice, std::string>> queue_said_;
+    int queue_posts_ = 0;
+    bool tampered_ = false;
     // Every entry that reached the file through a save, by either copy: none may be lost while
     // it ranks above the table's last value.
     std::vector<std::pair<std::string, std::int64_t>> saved_entries_;

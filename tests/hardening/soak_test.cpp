@@ -18,7 +18,9 @@ std::string summary(const SoakStats& s) {
            " pointers down, " + std::to_string(s.stopped_fields) + " stopped fields, " +
            std::to_string(s.lost_windows_in_runs) + " lost windows in runs, " + std::to_string(s.relaunches) +
            " launches (" + std::to_string(s.faulty_launches) + " with read errors), " + std::to_string(s.other_saves) +
-           " saves by a second copy; scenes:" + scenes;
+           " saves by a second copy, " + std::to_string(s.queue_saves) + " saves of a score queue (" +
+           std::to_string(s.tampered_queues) + " launches over a tampered queue, " + std::to_string(s.bad_locks) +
+           " over a bad lock file); scenes:" + scenes;
 }
 
 void expect_clean(const SoakStats& s) {
@@ -48,6 +50,9 @@ TEST_F(SoakTest, FiftyThousandFramesOfRandomInputKeepEveryInvariant) {
         EXPECT_GE(s.lost_windows_in_runs, 1);
         EXPECT_GE(s.faulty_launches, 1);
         EXPECT_GE(s.other_saves, 1);
+        EXPECT_GE(s.queue_saves, 1);
+        EXPECT_GE(s.tampered_queues, 1);
+        EXPECT_GE(s.bad_locks, 1);
     }
 }
 

@@ -17,12 +17,6 @@ TEST(Sound, CubeLaw) {
     const PlayHandle h = audio_sfx_play(f.g, Sound::snd_pop, 1);
     EXPECT_EQ(f.events("play_gain"),
               std::vector<std::string>{R"({"op":"play_gain","play":)" + std::to_string(h) + R"(,"gain":0.125})"});
-    audio_sfx_play(f.g, Sound::snd_pop, 1, 6.0);
-    const auto pitch = f.events("play_pitch");
-    ASSERT_EQ(pitch.size(), 1u);
-    const double p = std::stod(pitch[0].substr(pitch[0].find("\"pitch\":") + 8));
-    EXPECT_GE(p, 0.5);
-    EXPECT_LT(p, 1.5);
 }
 
 // Effect plays: once, priority 1, with the master gain as the play's own gain; plain plays: once,
@@ -38,17 +32,8 @@ TEST(Sound, EffectAndPlainPlaysReachThePlatformAsTheTableSays) {
     const auto gains = f.events("play_gain");
     ASSERT_EQ(gains.size(), 1u);
     EXPECT_NE(gains[0].find("\"gain\":1"), std::string::npos);
-    // The pop varies within +-5%, drawn from the cosmetic stream: the game's own is untouched.
-    const auto pitches = f.events("play_pitch");
-    ASSERT_EQ(pitches.size(), 1u);
-    const double pitch = std::stod(pitches[0].substr(pitches[0].find("\"pitch\":") + 8));
-    EXPECT_GE(pitch, 0.95);
-    EXPECT_LT(pitch, 1.05);
-    Field same;
-    same.start_run();
-    same.put(Kind::bubble, 240, 400, 0.4);
-    same.step();
-    EXPECT_EQ(f.g.random().next(), same.g.random().next());
+    // At the sound's own pitch: the play is given none.
+    EXPECT_TRUE(f.events("play_pitch").empty());
 
     f.put(Kind::bubble, 240, 400, 0.9995);
     f.step();
@@ -74,7 +59,7 @@ TEST(Sound, OffPlaysNothingAndChangesNoGain) {
     Field f(6);
     f.start_run();
     f.per().soundonoff = 0;
-    f.g.controller()->bombcounter = 6;
+    active_controller(f.g)->bombcounter = 6;
     Entity& armoured = f.put(Kind::orange_bubble, 60, 200, 0.4);
     armoured.image_index = 1;
     f.put(Kind::bubble, 160, 200, 0.4);
@@ -84,7 +69,7 @@ TEST(Sound, OffPlaysNothingAndChangesNoGain) {
     f.put(Kind::bomb, 240, 400);
     std::vector<std::string> heard;
     const auto listen = [&] {
-        for (const char* op : {"play", "sound_gain", "play_gain", "play_pitch"})
+        for (const char* op : {"play", "sound_gain", "play_gain"})
             for (const std::string& e : f.events(op)) heard.push_back(e);
     };
     f.sim.press(60, 200, 0);

@@ -198,8 +198,22 @@ TEST(NameCut, CutsBetweenCharactersOnly) {
         {"ab\xCC\x81" "c", 3, "ab\xCC\x81"},
         {"\xCC\x81\xCC\x81\xCC\x81", 2, "\xCC\x81\xCC\x81"},  // marks alone are cut as they come
         {"x\xFF\xCC\x81", 2, "x\xFF"},                 // a mark after a bad byte marks nothing
+        // A cut never leaves half a conjunct, a syllable's jamo or a Thai vowel behind.
+        {"aक्ष", 3, "a"},
+        {"aक्षि", 4, "a"},
+        {"abनमस्ते", 6, "abनम"},
+        {"a\u1112\u1161\u11AB", 2, "a"},
+        {"a\u1112\u1161\u11AB", 3, "a"},
+        {"aน้ำ", 3, "a"},
+        {"a👨‍👩‍👧", 4, "a"},
     };
     for (const auto& c : cases) EXPECT_EQ(cut_to_chars(c.text, c.max), c.cut) << testing::PrintToString(c.text);
+    // Names of 16 code points or fewer, in any script, stay as they are: the count is the one
+    // the table always kept.
+    for (const char* name : {"لا", "مُحَمَّد", "محمد علی 2", "پرویز یگانه", "नमस्ते", "क्षि", "สมชาย ใจดี",
+                             "\u1112\u1161\u11AB\u1100\u1173\u11AF", "👨‍👩‍👧", "🇫🇷", "Zoë", "Zoe\u0308",
+                             "aaaaaaaaaaaaaaa\u0301"})
+        EXPECT_EQ(cut_to_chars(name, max_name_chars), name) << name;
 }
 
 TEST_F(HighScoreEntity, AScoreEqualToTheTenthIsKept) {

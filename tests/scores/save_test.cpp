@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "tests/relay_file_ops.hpp"
 #include "tests/scores/scores_fixture.hpp"
 
 namespace plk::test {
@@ -235,16 +236,18 @@ TEST_F(ScoresTest, ATruncatedFileKeepsEveryCellThatIsWholeAndResetsTheRest) {
 TEST_F(ScoresTest, AFailedSaveLeavesTheOldTableAndTheGameGoesOn) {
     save_table(launch(), custom_table());
     const std::string before = slurp(file);
-    // Something in the save lock's place that cannot be opened for writing, even by root.
-    fs::remove(dir / "Plinkora.ini.lock");
-    fs::create_directory(dir / "Plinkora.ini.lock");
+    // A file system on which no new file can be made, even by root.
+    struct Full final : RelayFileOps {
+        bool create_temp(const fs::path&, fs::path&, int&) override { return false; }
+    } full;
+    st().file_ops = &full;
     const int saves_before = saves();
     st().g_HighScoreTable = default_table();
     SaveHighScore(game());
     EXPECT_EQ(saves(), saves_before);
     EXPECT_EQ(slurp(file), before);
     EXPECT_EQ(st().g_HighScoreTable, default_table());  // the game goes on with its table
-    fs::remove(dir / "Plinkora.ini.lock");
+    st().file_ops = nullptr;
     launch();
     EXPECT_EQ(st().g_HighScoreTable, custom_table());
     EXPECT_EQ(saves(), 0);

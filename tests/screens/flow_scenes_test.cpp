@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Splash, SplashPressTest,
 // From the uncovered title: a request with a code, run until the change. Every completed cover
 // zeroes the score, whatever the code.
 struct CodeCase {
-    int code;  // the rules' number, some of them naming no scene
+    int code;  // a `choose_action` value, some of them naming no scene
     const char* scene;  // the scene after the change
     bool changes;       // a scene change is performed (a restart counts)
 };
@@ -241,7 +241,7 @@ TEST(FlowStart, StaleNewBestFromADirectReturnIsClearedWhenTheNextRunBegins) {
     EXPECT_EQ(g.per().newscore, 0);
     EXPECT_EQ(g.per().play, 1);
     sim.run(10);
-    ASSERT_NE(g.controller(), nullptr);
+    ASSERT_NE(active_controller(g), nullptr);
     EXPECT_EQ(g.st.score, 0);  // the director's start, not a cover
 }
 

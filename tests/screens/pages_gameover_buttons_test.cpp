@@ -12,7 +12,7 @@ struct ButtonCase {
     Kind kind;
     double created_scale;  // what it shows in its first frame
     double size;
-    int code;  // the rules' number
+    int code;  // the `SceneCode` the button asks for
     const char* scene;
     bool fades_in_step;  // a cover made in the step phase already covers in the same frame
 };

@@ -250,54 +250,90 @@ TEST_F(Pause, ResumeAfterBackToTitleLeavesTheRunStoppedWithAWayOut) {
     EXPECT_GT(t.run_until_scene("room4", 40), 0);
 }
 
-// A field on which nothing moves and nothing leads away: no run going on or counting down, no
-// pause, no pause button, no end of a run, no change of scene on its way.
-bool stopped_without_way_out(Game& g) {
+// Back-to-title pressed on the pause: the pause keys no longer resume, whenever they come before
+// the change, so the change to the title goes on (only the resume button itself still ends
+// that pause, with the run stopped and a way out, as the test above shows).
+TEST_F(Pause, PauseKeysAfterBackToTitleLetTheChangeToTheTitleGoOn) {
+    for (const Key k : {Key::escape, Key::space, Key::p}) {
+        for (int after = 1; after <= 10; ++after) {
+            SCOPED_TRACE(testing::Message() << name_of(k) << " " << after << " frames after back-to-title");
+            PagesSim s;
+            s.enter("room5");
+            s.sim.run(140);
+            s.tap(pause_x, pause_y);
+            s.sim.run(20);
+            s.tap(main_x, main_y);
+            s.sim.run(static_cast<std::uint64_t>(after - 1));
+            s.sim.key(k);
+            s.sim.step();
+            EXPECT_TRUE(s.game().exists(Kind::sys_pause));
+            EXPECT_FALSE(s.game().exists(Kind::pause));
+            EXPECT_GT(s.run_until_scene("room4", 40), 0);
+        }
+    }
+}
+
+// A stuck field: a run's field that is live (not paused, nothing counting down, ending or
+// changing scene) with `start` 0, so nothing grows and taps score nothing. The one such field a
+// player may reach is the resume button's after back-to-title, with the pause button back as
+// its way out (pause, then back-to-title).
+bool stuck(Game& g, bool resumed_after_back_to_title) {
     bool director = false;
     for (const Entity* e : g.all()) {
         switch (e->kind()) {
             case Kind::controller: director = true; break;
             case Kind::counter_controller:
             case Kind::sys_pause:
-            case Kind::pause:
             case Kind::explosion_g_o:
             case Kind::game_over:
+            case Kind::fade_in:
             case Kind::fade_out: return false;
             default: break;
         }
     }
-    return director && g.per().start == 0 && !g.scene_change_pending();
+    if (!director || g.per().start != 0 || g.scene_change_pending()) return false;
+    return !(resumed_after_back_to_title && g.exists(Kind::pause));
 }
 
-// Every mix of presses on the pause point (pause or resume), on back-to-title, and of Enter, a few
-// frames apart: none may leave the player on a stopped field with nothing that leads away.
-TEST(PauseSequences, NoMixOfPauseResumeBackToTitleAndEnterStrandsThePlayer) {
-    const std::string actions = "pme";
-    std::vector<std::string> sequences{""};
-    for (std::size_t length = 1, from = 0; length <= 6; ++length) {
-        const std::size_t to = sequences.size();
-        for (std::size_t i = from; i < to; ++i)
-            for (char a : actions) sequences.push_back(sequences[i] + a);
-        from = to;
-    }
+// Every mix of presses on the pause point (pause or resume), on back-to-title, of Enter and of a
+// pause key, a few frames apart: none may leave the player on a stuck field.
+TEST(PauseSequences, NoMixOfPauseResumeBackToTitleEnterAndKeysStrandsThePlayer) {
+    const auto all_of = [](const std::string& actions, std::size_t longest) {
+        std::vector<std::string> out{""};
+        for (std::size_t length = 1, from = 0; length <= longest; ++length) {
+            const std::size_t to = out.size();
+            for (std::size_t i = from; i < to; ++i)
+                for (char a : actions) out.push_back(out[i] + a);
+            from = to;
+        }
+        return out;
+    };
+    std::vector<std::string> sequences = all_of("pmek", 5);
+    for (const std::string& seq : all_of("pme", 6))
+        if (seq.size() == 6) sequences.push_back(seq);
     int stranded = 0;
     for (const std::string& seq : sequences) {
         PagesSim s;
         s.enter("room5");
         s.sim.run(140);  // past the countdown: the run is on
+        bool resumed_after_back = false;
         for (char a : seq) {
-            if (a == 'p') s.tap(pause_x, pause_y);
+            const auto* overlay = s.first<PauseOverlay>(Kind::sys_pause);
+            if (a == 'p') {
+                if (overlay && overlay->leaving_for_title()) resumed_after_back = true;
+                s.tap(pause_x, pause_y);
+            }
             if (a == 'm') s.tap(main_x, main_y);
-            if (a == 'e') {
-                s.sim.key(Key::enter);
+            if (a == 'e' || a == 'k') {
+                s.sim.key(a == 'e' ? Key::enter : Key::escape);
                 s.sim.step();
             }
             s.sim.run(3);
         }
         s.sim.run(60);
         if (s.game().scene_name() != "room5") continue;  // it left for the title
-        if (stopped_without_way_out(s.game()) && ++stranded <= 5)
-            ADD_FAILURE() << "stranded after '" << seq << "' (p pause point, m back-to-title, e Enter)";
+        if (stuck(s.game(), resumed_after_back) && ++stranded <= 5)
+            ADD_FAILURE() << "stuck after '" << seq << "' (p pause point, m back-to-title, e Enter, k Escape)";
     }
     EXPECT_EQ(stranded, 0);
 }
@@ -325,9 +361,10 @@ TEST_F(Pause, EnterOnARunStoppedByBackToTitleLeavesTheOverlayStanding) {
     EXPECT_GT(t.run_until_scene("room4", 40), 0);
 }
 
-// Enter takes the pause button away for the rest of the run; a lost window and the pause keys
-// must still pause it, counting down or playing, and the run must not go on unattended.
-TEST(PauseFocus, LosingTheWindowOrAPauseKeyAfterAnEnterResumeStillPausesTheRun) {
+// Enter takes the pause button away for the rest of the run, and the keys and a lost window
+// only press that button: afterwards none of them pauses, plays a sound or touches the run (a
+// platform holds the frames of such a run while nobody watches).
+TEST(PauseFocus, AfterEnterNoKeyOrLostWindowPausesTheRun) {
     struct Way {
         const char* name;
         std::optional<InputEvent::Type> event;
@@ -351,76 +388,19 @@ TEST(PauseFocus, LosingTheWindowOrAPauseKeyAfterAnEnterResumeStillPausesTheRun) 
             ASSERT_FALSE(s.game().exists(Kind::sys_pause));
             ASSERT_FALSE(s.game().exists(Kind::pause));
             s.sim.run(10);
+            const int countdowns = s.game().count(Kind::counter_controller);
             if (way.event) s.sim.inject(platform_event(*way.event));
             else s.sim.key(way.key);
             s.sim.step();
-            EXPECT_EQ(s.game().count(Kind::sys_pause), 1);
-            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 1);
-            EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);
-            const std::int64_t health = s.game().st.health;
-            const int start = s.per().start;
-            s.sim.run(180);
-            EXPECT_EQ(s.game().st.health, health);
-            EXPECT_EQ(s.per().start, start);
-            // The resume button brings the pause button back, as always.
-            s.tap(pause_x, pause_y);
             EXPECT_FALSE(s.game().exists(Kind::sys_pause));
-            EXPECT_TRUE(s.game().exists(Kind::pause));
+            EXPECT_FALSE(s.game().exists(Kind::pause));
+            EXPECT_EQ(s.plays(Sound::snd_buttons_sounds), 0);
+            EXPECT_DOUBLE_EQ(s.sim.audio().sound_gain(Sound::runner_2), 0.3);  // as Enter left it
+            EXPECT_EQ(s.game().count(Kind::counter_controller), countdowns) << "nothing frozen";
+            // The countdown still starts the run, and the run goes on.
+            ASSERT_TRUE(s.sim.run_until([&] { return s.per().start == 1; }, 200));
         }
     }
-}
-
-// However the pause ends, the still is freed and what was frozen goes on.
-TEST_F(Pause, EveryWayOutFreesTheStill) {
-    enum class Out { resume, enter, title };
-    for (Out out : {Out::resume, Out::enter, Out::title}) {
-        PagesSim s;
-        s.enter("room5");
-        std::vector<std::pair<EntityId, bool>> held;
-        for (Entity* e : s.game().all()) held.emplace_back(e->id(), e->frozen());
-        s.tap(pause_x, pause_y);
-        EXPECT_EQ(s.log.live_surfaces(), 1u);
-        s.sim.run(20);
-        switch (out) {
-            case Out::resume: s.tap(pause_x, pause_y); break;
-            case Out::enter:
-                s.sim.key(Key::enter);
-                s.sim.step();
-                break;
-            case Out::title:
-                s.tap(main_x, main_y);
-                ASSERT_GT(s.run_until_scene("room4", 40), 0);
-                break;
-        }
-        EXPECT_EQ(s.log.live_surfaces(), 0u) << static_cast<int>(out);
-        EXPECT_FALSE(s.game().exists(Kind::sys_pause));
-        if (out == Out::title) continue;
-        for (const auto& [id, was_frozen] : held) {
-            if (const Entity* e = s.game().find(id)) {
-                EXPECT_EQ(e->frozen(), was_frozen) << name_of(e->kind());
-            }
-        }
-    }
-}
-
-TEST_F(Pause, LostStillIsReplacedAndDrawingGoesOn) {
-    pause();
-    t.sim.step();
-    ASSERT_GE(still_index(), 0);
-    t.sim.inject(platform_event(InputEvent::Type::lose_surfaces));
-    t.sim.step();
-    // Nothing is drawn from the fresh image in the frame it is made; the rest is drawn as ever.
-    EXPECT_EQ(t.log.index_of(Draw::Op::surface), -1);
-    EXPECT_EQ(t.log.live_surfaces(), 1u);
-    EXPECT_GE(t.log.index_of(Draw::Op::fill), 0);
-    EXPECT_LT(t.log.index_of(Draw::Op::fill), t.log.index_of(Sprite::spr_pause2));
-    EXPECT_GT(t.log.index_of(Sprite::spr_pause2), 0);
-    EXPECT_GT(t.log.index_of(Sprite::spr_main_button), 0);
-    t.sim.step();
-    EXPECT_GE(still_index(), 0);
-    EXPECT_EQ(t.log.live_surfaces(), 1u);
-    t.tap(pause_x, pause_y);
-    EXPECT_EQ(t.log.live_surfaces(), 0u);
 }
 
 // Losing the window pauses a pausable run exactly as the pause button would.

@@ -1,6 +1,6 @@
 // What the system back key means and whether the screen stays awake, along a real launch:
 // splash and title leave, the pages go back, a run pauses and keeps the screen awake, and a
-// pause or game over lets it sleep.
+// pause or game over lets it sleep; and when a platform holds the frames of an unwatched run.
 #include "game/system_keys.hpp"
 
 #include "flow_fixture.hpp"
@@ -50,6 +50,7 @@ TEST(SystemKeys, ARunPausesOnBackAndKeepsTheScreenAwakeUntilPauseOrGameOver) {
     sim.step();
     EXPECT_TRUE(keeps_screen_awake(g));
     ASSERT_EQ(system_back(g), SystemBack::pause);
+    EXPECT_FALSE(unattended_run(g)) << "its pause button pauses it";
 
     // The shell pauses through the focus-loss path.
     InputEvent lost;
@@ -59,16 +60,23 @@ TEST(SystemKeys, ARunPausesOnBackAndKeepsTheScreenAwakeUntilPauseOrGameOver) {
     ASSERT_TRUE(g.exists(Kind::sys_pause));
     EXPECT_FALSE(keeps_screen_awake(g)) << "paused";
     EXPECT_EQ(system_back(g), SystemBack::ignore) << "paused";
+    EXPECT_FALSE(unattended_run(g)) << "paused";
 
+    // Enter ends the pause without a pause button: nothing pauses the rest of the run, which a
+    // platform holds instead while nobody watches.
     sim.key(Key::enter);
     ASSERT_TRUE(sim.run_until([&] { return !g.exists(Kind::sys_pause); }, 100));
     sim.step();
     EXPECT_TRUE(keeps_screen_awake(g)) << "resumed";
+    EXPECT_FALSE(can_pause(g));
+    EXPECT_EQ(system_back(g), SystemBack::ignore) << "no pause button";
+    EXPECT_TRUE(unattended_run(g));
 
     g.st.health = 0;
     ASSERT_TRUE(sim.run_until([&] { return g.exists(Kind::game_over); }, 600));
     EXPECT_FALSE(keeps_screen_awake(g)) << "game over";
     EXPECT_EQ(system_back(g), SystemBack::ignore) << "game over";
+    EXPECT_FALSE(unattended_run(g)) << "game over";
 }
 
 }  // namespace

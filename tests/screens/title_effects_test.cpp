@@ -229,12 +229,12 @@ TEST(TitleBackground, HidesTheFieldAndTheHudUntilItGoes) {
     to_title(sim);
     // Every field entity and the HUD are drawn before (under) the background.
     const int bg_depth = g.first(Kind::tittle_background)->depth;
-    EXPECT_LT(bg_depth, g.kind_spec(Kind::bubble).depth);
-    EXPECT_LT(bg_depth, g.kind_spec(Kind::score_hud).depth);
-    EXPECT_LT(bg_depth, g.kind_spec(Kind::counter_controller).depth);
+    EXPECT_LT(bg_depth, g.kind_entry(Kind::bubble).depth);
+    EXPECT_LT(bg_depth, g.kind_entry(Kind::score_hud).depth);
+    EXPECT_LT(bg_depth, g.kind_entry(Kind::counter_controller).depth);
     for (Kind k : {Kind::title, Kind::play_button, Kind::rate_button, Kind::title_bubble})
-        EXPECT_LT(g.kind_spec(k).depth, bg_depth) << name_of(k);
-    EXPECT_LT(g.kind_spec(Kind::fade_in).depth, g.kind_spec(Kind::sound_controller_on).depth);
+        EXPECT_LT(g.kind_entry(k).depth, bg_depth) << name_of(k);
+    EXPECT_LT(g.kind_entry(Kind::fade_in).depth, g.kind_entry(Kind::sound_controller_on).depth);
     const Drawn log(sim.canvas());
     EXPECT_TRUE(log.of(Sprite::spr_bubble).empty());  // frozen: not drawn
 }

@@ -236,20 +236,20 @@ TEST(TitleMenu, RateAndShareStillActAfterPlayAndFadeAtTheUsualPace) {
     EXPECT_EQ(g.scene_name(), "room4");
 }
 
-// The share button per system: sound always; sign-in only on Android when signed out; the
-// leaderboards where there is a service, and the game's own high-score table where there is
-// none (Windows, Linux), as the high-score button leads to it. On iOS it starts at frame 2.
+// The share button per system: sound on every press; on Windows nothing more. Elsewhere a
+// sign-in on Android when signed out, then the request to show the leaderboards, which the
+// platforms this game runs on answer with the game's own high-score table (showing the table
+// only). The button itself keeps its frame (frame 2 on iOS) and does not fade.
 struct ShareCase {
     Os os;
     bool signed_in;
     bool sign_in, show;
     int frame;
-    bool own_table;
 };
 
 class TitleShare : public ::testing::TestWithParam<ShareCase> {};
 
-TEST_P(TitleShare, ShareAsksTheLeaderboardServiceOrShowsTheGamesOwnTable) {
+TEST_P(TitleShare, ShareAsksToShowTheLeaderboardsExceptOnWindows) {
     const ShareCase c = GetParam();
     Simulation sim(config(c.os, c.signed_in));
     Game& g = sim.game();
@@ -263,41 +263,25 @@ TEST_P(TitleShare, ShareAsksTheLeaderboardServiceOrShowsTheGamesOwnTable) {
     EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
     EXPECT_EQ(any_event(sim, "sign_in"), c.sign_in);
     EXPECT_EQ(any_event(sim, "show_leaderboards"), c.show);
-    EXPECT_EQ(share->image_frame(), c.own_table ? 1 : c.frame);
-    if (!c.own_table) {
-        sim.run(20);
-        EXPECT_TRUE(g.exists(Kind::share_button));  // no fade of its own
-        return;
-    }
-    EXPECT_EQ(g.st.g_HighScoreShowInsert, HighScoreMode::show);  // the screen only shows the table
-    press_on(sim, Kind::share_button);         // once, as a scene button
-    EXPECT_FALSE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
-    sim.run(20);  // to frame 21 after the first press
-    EXPECT_EQ(g.scene_name(), "hiscore_room");
+    EXPECT_EQ(share->image_frame(), c.frame);
+    EXPECT_EQ(g.exists(Kind::fade_in), c.show);
+    press_on(sim, Kind::share_button);  // every press acts; one cover is enough
+    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
+    EXPECT_EQ(any_event(sim, "show_leaderboards"), c.show);
+    EXPECT_LE(g.count(Kind::fade_in), 1);
+    EXPECT_TRUE(g.exists(Kind::share_button));  // no fade of its own
+    sim.run(25);
+    EXPECT_EQ(g.scene_name(), c.show ? "hiscore_room" : "room4");
+    EXPECT_EQ(g.st.g_HighScoreShowInsert, c.show ? HighScoreMode::show : HighScoreMode::not_qualified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, TitleShare,
-                         ::testing::Values(ShareCase{Os::windows, false, false, false, 0, true},
-                                           ShareCase{Os::linux, false, false, false, 0, true},
-                                           ShareCase{Os::macos, false, false, true, 0, false},
-                                           ShareCase{Os::android, false, true, true, 0, false},
-                                           ShareCase{Os::android, true, false, true, 0, false},
-                                           ShareCase{Os::ios, false, false, true, 2, false}));
-
-// Without a leaderboard service the share button is a scene button: pressed after play it
-// fades at 0.2 with the others and changes no scene.
-TEST(TitleMenu, ShareWithoutServiceAfterPlayGoesWithoutAChange) {
-    Simulation sim(config(Os::linux, false));
-    Game& g = sim.game();
-    to_title(sim);
-    press_on(sim, Kind::play_button);   // frame 0
-    press_on(sim, Kind::share_button);  // frame 1
-    EXPECT_TRUE(any_event(sim, "play", {{"sound", "snd_buttons_sounds"}}));
-    sim.run(4);  // frame 5: 0.6 - 0.2 per step from frame 1 on, and 0.1 in frame 0
-    EXPECT_FALSE(g.exists(Kind::share_button));
-    sim.run(30);
-    EXPECT_EQ(g.scene_name(), "room4");
-}
+                         ::testing::Values(ShareCase{Os::windows, false, false, false, 0},
+                                           ShareCase{Os::linux, false, false, true, 0},
+                                           ShareCase{Os::macos, false, false, true, 0},
+                                           ShareCase{Os::android, false, true, true, 0},
+                                           ShareCase{Os::android, true, false, true, 0},
+                                           ShareCase{Os::ios, false, false, true, 2}));
 
 TEST(TitleMenu, SoundOffPressesAreSilent) {
     Simulation sim(config());

@@ -1,4 +1,4 @@
-// Which rules a browser follows, from its user agent.
+// Which system's paths a browser takes, from its user agent.
 #include "runtime/web/platform_identity.hpp"
 
 #include <gtest/gtest.h>

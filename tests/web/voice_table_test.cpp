@@ -60,15 +60,10 @@ TEST(VoiceTable, PlaysOfASoundAndFinishedPlays) {
     EXPECT_DOUBLE_EQ(t.gain_of(*t.find(c)), 1);
 }
 
-TEST(VoiceTable, GainsAndPitchesStayInARangeTheAudioCanTake) {
+TEST(VoiceTable, GainsStayInARangeTheAudioCanTake) {
     VoiceTable t(2);
-    const PlayHandle h = t.start(Sound::snd_pop, 1, false).handle;
     t.set_sound_gain(Sound::snd_pop, -1);
     EXPECT_DOUBLE_EQ(t.sound_gain(Sound::snd_pop), 0);
-    t.set_play_pitch(h, 0);
-    EXPECT_GT(t.find(h)->pitch, 0);
-    t.set_play_pitch(h, 1.08);
-    EXPECT_DOUBLE_EQ(t.find(h)->pitch, 1.08);
 }
 
 TEST(VoiceTable, NoVoicesMeansNoPlays) {

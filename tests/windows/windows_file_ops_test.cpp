@@ -231,12 +231,14 @@ TEST_F(WindowsStore, TheSaveLockShutsOutOthersUntilLetGo) {
         return got;
     };
     int h = -1;
-    ASSERT_TRUE(ops.lock(file, h));
+    std::string found;
+    ASSERT_TRUE(ops.lock(file, h, found));
     EXPECT_GE(h, 0);
+    EXPECT_EQ(found, "");
     EXPECT_FALSE(other_gets_it());
     ops.unlock(h);
     EXPECT_TRUE(other_gets_it());
-    ASSERT_TRUE(ops.lock(file, h));
+    ASSERT_TRUE(ops.lock(file, h, found));
     ops.unlock(h);
 }
 

@@ -1,5 +1,5 @@
 // plinkora-soundcheck: measures every synthesised sound, and the mix that the desktop makes of
-// a replay, offline. The replay runs in the simulator; the plays, gains, pitches and stops that
+// a replay, offline. The replay runs in the simulator; the plays, gains and stops that
 // reach its audio are mixed as the desktop mixes them: the same channel choice and limit, the
 // same levels, plays starting at the device buffer after the frame that made them, the same
 // bus and limiter.
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,15 +72,6 @@ public:
     }
     void play_gain(PlayHandle h, double g) {
         if (Channel* c = find(h)) c->play_gain = g;
-    }
-    void play_pitch(PlayHandle h, double p) {
-        Channel* c = find(h);
-        if (!c || !c->pcm || c->pos > 0) return;
-        const double q = mixing::quantised_pitch(p);
-        if (q == 1) return;
-        auto& variant = variants_[{c->sound, q}];
-        if (variant.samples.empty()) variant = mixing::resampled(pcm_[static_cast<std::size_t>(c->sound)], q);
-        c->pcm = &variant;
     }
     void sound_gain(Sound s, double g) { sound_gain_[static_cast<std::size_t>(s)] = g; }
     void stop(Sound s) {
@@ -144,7 +134,6 @@ private:
     // The very sounds the desktop is handed.
     const SoundSource& sounds_ = game_sounds();
     std::array<synth::Pcm, sound_count> pcm_;
-    std::map<std::pair<Sound, double>, synth::Pcm> variants_;
     std::array<double, sound_count> sound_gain_{};
     std::array<Channel, mixing::channels> ch_{};
     std::array<std::unique_ptr<SoundStream>, mixing::channels> streams_{};
@@ -171,7 +160,6 @@ void apply(DeskMix& mix, const std::string& e) {
     const auto sound = [&] { return sound_named(field(e, "sound")).value_or(Sound::runner_2); };
     if (op == "play") mix.play(sound(), std::stoi(field(e, "priority")), field(e, "loop") == "true");
     else if (op == "play_gain") mix.play_gain(std::stoll(field(e, "play")), std::stod(field(e, "gain")));
-    else if (op == "play_pitch") mix.play_pitch(std::stoll(field(e, "play")), std::stod(field(e, "pitch")));
     else if (op == "sound_gain") mix.sound_gain(sound(), std::stod(field(e, "gain")));
     else if (op == "stop") mix.stop(sound());
     else if (op == "stop_all") mix.stop_all();

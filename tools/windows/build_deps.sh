@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds SDL2 and SDL2_mixer for Windows with mingw-w64 from Debian's own source packages of the
-# versions the Linux build uses, and GoogleTest from the googletest package's sources, into
-# PREFIX (bin/ DLLs, lib/ import and static libraries, include/).
+# Builds SDL2, SDL2_mixer, HarfBuzz and FriBidi for Windows with mingw-w64 from Debian's own
+# source packages of the versions the Linux build uses, and GoogleTest from the googletest
+# package's sources, into PREFIX (bin/ DLLs, lib/ import and static libraries, include/).
 # Fetched sources and finished builds are kept, so a second run only checks the stamps.
 #   tools/windows/build_deps.sh DEPS_DIR     (the prefix is DEPS_DIR/prefix)
 set -euo pipefail
@@ -15,12 +15,12 @@ jobs=${PLK_JOBS:-8}
 
 # The stamp holds the source versions and this script's own text, so a new version or a
 # changed option list builds again.
-want=$(dpkg-query -W -f '${source:Version} ' libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev googletest; sha256sum "$0" "$toolchain" | cut -c1-16)
+want=$(dpkg-query -W -f '${source:Version} ' libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev libharfbuzz-dev libfribidi-dev googletest; sha256sum "$0" "$toolchain" | cut -c1-16)
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$want" ]; then
   exit 0
 fi
 
-"$here/fetch_sources.sh" "$deps/src" libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev
+"$here/fetch_sources.sh" "$deps/src" libsdl2-dev libsdl2-mixer-dev libcpp-httplib-dev libharfbuzz-dev libfribidi-dev
 src_of() {  # the unpacked tree of a binary package's source
   local v; v=$(dpkg-query -W -f '${source:Version}' "$1"); v=${v#*:}; v=${v%-*}
   echo "$deps/src/$(dpkg-query -W -f '${source:Package}' "$1")-$v"
@@ -52,6 +52,26 @@ mkdir -p "$prefix/include"
 cp "$(src_of libcpp-httplib-dev)/httplib.h" "$prefix/include/"
 mkdir -p "$prefix/share/licenses/cpp-httplib"
 cp "$(src_of libcpp-httplib-dev)/LICENSE" "$prefix/share/licenses/cpp-httplib/LICENSE.txt"
+
+# HarfBuzz shapes the players' names: its own OpenType shaper and Unicode tables only (no
+# FreeType, GLib or ICU), static, as its licence allows.
+cmake -S "$(src_of libharfbuzz-dev)" -B "$deps/build/harfbuzz" "${cross[@]}" -DBUILD_SHARED_LIBS=OFF \
+  -DHB_HAVE_FREETYPE=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GRAPHITE2=OFF \
+  -DHB_BUILD_UTILS=OFF -DHB_BUILD_SUBSET=OFF >/dev/null
+cmake --build "$deps/build/harfbuzz" -j"$jobs" >/dev/null
+cmake --install "$deps/build/harfbuzz" >/dev/null
+mkdir -p "$prefix/share/licenses/harfbuzz"
+cp "$(src_of libharfbuzz-dev)/COPYING" "$prefix/share/licenses/harfbuzz/LICENSE.txt"
+
+# FriBidi orders them: a DLL beside the game, as its licence (LGPL) asks, from the tarball's own
+# configure and its ready-made tables; no programs, no documentation.
+mkdir -p "$deps/build/fribidi"
+(cd "$deps/build/fribidi" &&
+  "$(src_of libfribidi-dev)/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" \
+    --enable-shared --disable-static --disable-debug >/dev/null &&
+  make -C lib -j"$jobs" >/dev/null && make -C lib install >/dev/null && make install-pkgconfigDATA >/dev/null)
+mkdir -p "$prefix/share/licenses/fribidi"
+cp "$(src_of libfribidi-dev)/COPYING" "$prefix/share/licenses/fribidi/LICENSE.txt"
 
 # GoogleTest for the Windows test suites, static like the Linux one.
 cmake -S /usr/src/googletest -B "$deps/build/googletest" "${cross[@]}" \

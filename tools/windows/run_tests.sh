@@ -25,13 +25,48 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 status=0
 fail() { echo "windows: $*" >&2; status=1; }
 
+# Two loopback https servers for the suites' test of posting to a score server, each with a
+# certificate of its own. The first is made a root of the system's store for the suites' run
+# only: Wine takes its roots from the host's bundle, so the suites run in a mount namespace of
+# their own in which a copy of the bundle with that certificate added stands in the bundle's
+# place. The machine's store and Wine's prefix are never changed.
+certs=$(mktemp -d)
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$certs"' EXIT
+for name in trusted untrusted; do
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$certs/$name.key" -out "$certs/$name.pem" -days 2 \
+    -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+    -addext "basicConstraints=critical,CA:TRUE" -addext "extendedKeyUsage=serverAuth" 2>/dev/null
+  python3 "$PLK_ROOT/tools/windows/https_test_server.py" "$certs/$name.pem" "$certs/$name.key" "$certs/$name.port" &
+  servers+=($!)
+done
+for _ in $(seq 1 100); do [ -s "$certs/trusted.port" ] && [ -s "$certs/untrusted.port" ] && break; sleep 0.1; done
+mkdir -p "$certs/roots"
+cat /etc/ssl/certs/ca-certificates.crt "$certs/trusted.pem" > "$certs/roots/ca-certificates.crt" 2>/dev/null ||
+  cp "$certs/trusted.pem" "$certs/roots/ca-certificates.crt"
+export PLK_TEST_HTTPS_URL="https://localhost:$(cat "$certs/trusted.port")"
+export PLK_TEST_HTTPS_UNTRUSTED_URL="https://localhost:$(cat "$certs/untrusted.port")"
+namespace=(unshare --mount --propagation private)
+[ "$(id -u)" = 0 ] || namespace=(unshare --map-root-user --mount --propagation private)
+roots=$certs/roots
+if ! "${namespace[@]}" true 2>/dev/null; then
+  echo "windows: no mount namespace can be made here, so the https test has no trusted server" >&2
+  namespace=(env)
+  roots=""
+  status=1
+fi
+
 echo "== The Windows test suites under Wine"
-(cd "$out" && ctest --output-on-failure -j"$jobs") || status=1
+wineserver -k 2>/dev/null || true  # the suites' Wine starts in the namespace
+# Only ever inside the namespace: outside it the bind would stand in the machine's own store.
+(cd "$out" && "${namespace[@]}" sh -c 'if [ -n "$1" ]; then mount --bind "$1" /etc/ssl/certs || exit 1; fi
+  exec ctest --output-on-failure -j"$2"' sh "$roots" "$jobs") || status=1
+wineserver -k 2>/dev/null || true
 
 replay=$PLK_ROOT/bench/busy_replay.txt
 frames=$(awk '$1 ~ /^[0-9]+$/ { last = $1 } END { print last + 600 }' "$replay")
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${servers[@]}" 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work" "$certs"' EXIT
 
 echo "== The busy replay ($frames frames): the Windows simulator against the Linux one"
 for os in linux windows; do
@@ -66,15 +101,40 @@ else
   fail "the table in %APPDATA% is missing or differs from the Linux build's"
 fi
 
+# "W H" of the window named Plinkora once it appears (within a minute); empty when none does.
+window_geometry() {
+  local g=""
+  for _ in $(seq 1 60); do
+    g=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
+    [ -n "$g" ] && break
+    sleep 1
+  done
+  echo "$g"
+}
+
+echo "== plinkora.exe says why a start failed in a message box"
+(cd "$out" && exec wine ./plinkora.exe --score-server ftp://127.0.0.1:9) </dev/null >"$work/box.log" 2>&1 &
+box=$!
+geometry=$(window_geometry)
+if [ -n "$geometry" ] && xwd -name Plinkora -silent > "$out/start_error.xwd"; then
+  read -r w h <<< "$geometry"
+  # A box, not the game's portrait window: the start ended before any window of the game's.
+  if [ "$w" -gt "$h" ]; then
+    echo "   a ${w}x${h} message box, captured to build-windows/start_error.xwd"
+  else
+    fail "a ${w}x${h} window appeared instead of a message box"
+  fi
+else
+  fail "no message box appeared for a failed start"
+fi
+kill "$box" 2>/dev/null || true
+wait "$box" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+
 echo "== plinkora.exe shows its window"
 (cd "$out" && exec wine ./plinkora.exe --replay "$replay") </dev/null >/dev/null 2>&1 &
 game=$!
-geometry=""
-for _ in $(seq 1 60); do
-  geometry=$(xwininfo -name Plinkora 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { if (w) print w, h }') || true
-  [ -n "$geometry" ] && break
-  sleep 1
-done
+geometry=$(window_geometry)
 sleep 8  # into the replay's first run
 if [ -n "$geometry" ] && xwd -name Plinkora -silent > "$out/window.xwd"; then
   read -r w h <<< "$geometry"

@@ -1,0 +1,16 @@
+# The windows_readme test: the Windows zip's README.txt names every option the game's --help
+# lists and every key that pauses a run.
+file(READ ${SOURCE}/app/plinkora.cpp game)
+string(REGEX MATCH "constexpr const char\\* usage =[^;]*;" usage "${game}")
+string(REGEX MATCHALL "--[a-z][a-z-]*" options "${usage}")
+list(REMOVE_DUPLICATES options)
+if(NOT options)
+  message(FATAL_ERROR "no options found in the game's usage text")
+endif()
+file(READ ${SOURCE}/assets/windows/README.txt readme)
+foreach(needed IN LISTS options ITEMS "Escape" "Space" "P pause" "F11" "Backspace" "Enter")
+  string(FIND "${readme}" "${needed}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "README.txt does not mention ${needed}")
+  endif()
+endforeach()
