@@ -35,12 +35,15 @@ if ! log=$(nice -n 10 cmake --build "$build" --target plinkora_layers -j"${PLK_J
   exit 1
 fi
 build=$(cd "$build" && pwd -P)
-# The browser build compiles the web backend, which the native build does not: its dependency
-# files are read too when it is there (it is not built here).
+# The browser and Windows builds compile code that the native build does not (the web backend,
+# the Windows branches): their dependency records are read too where they are (they are not
+# built here).
 trees=("$build")
-if [ -d "$root/build-web" ] && [ "$(cd "$root/build-web" && pwd -P)" != "$build" ]; then
-  trees+=("$(cd "$root/build-web" && pwd -P)")
-fi
+for other in "$root/build-web" "$root/build-windows"; do
+  if [ -f "$other/CMakeCache.txt" ] && [ "$(cd "$other" && pwd -P)" != "$build" ]; then
+    trees+=("$(cd "$other" && pwd -P)")
+  fi
+done
 in_a_tree() {
   local t
   for t in "${trees[@]}"; do case $1 in "$t/"*) return 0 ;; esac; done

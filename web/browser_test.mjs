@@ -183,18 +183,24 @@ async function desktopRun(browser) {
   s = await until(page, (t) => !t.paused, 5000);
   check(!s.paused, 'Enter ends the pause', s.paused);
 
-  // Enter brings no pause button back; a hidden tab or a lost focus must still pause the run.
+  // Enter brings no pause button back, and nothing pauses the rest of the run: a hidden tab
+  // holds its frames instead, with no overlay, and a lost focus changes nothing.
   check(!s.entities.some((e) => e.kind === 'pause'), 'Enter ends the pause without a pause button');
-  for (const how of ['a hidden tab', 'focus loss']) {
-    if (how === 'a hidden tab') await setHidden(page, true);
-    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-    s = await until(page, (t) => t.paused, 5000);
-    check(s.paused, `${how} after an Enter still pauses the run`, s.paused);
-    if (how === 'a hidden tab') await setHidden(page, false);
-    else await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
-    await page.keyboard.press('Enter');
-    s = await until(page, (t) => !t.paused, 5000);
-  }
+  await setHidden(page, true);
+  const heldAt = (await until(page, () => true, 1000)).frame;
+  await page.waitForTimeout(500);
+  s = await until(page, () => true, 1000);
+  check(s.frame === heldAt && !s.paused, 'a hidden tab after an Enter holds the run without a pause',
+    { frame: s.frame, heldAt, paused: s.paused });
+  await setHidden(page, false);
+  s = await until(page, (t) => t.frame > heldAt + 10, 5000);
+  check(s.frame > heldAt + 10 && !s.paused, 'shown again, the run goes on', { frame: s.frame, paused: s.paused });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  const blurredAt = s.frame;
+  s = await until(page, (t) => t.frame > blurredAt + 30, 5000);
+  check(s.frame > blurredAt + 30 && !s.paused, 'focus loss after an Enter neither pauses nor holds the run',
+    { frame: s.frame, paused: s.paused });
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
 
   // Let the run end (or end it on a bomb), then answer the name dialog.
   s = await until(page, (t) => t.dialogOpen, RUN_END_WAIT_MS);

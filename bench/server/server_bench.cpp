@@ -5,9 +5,16 @@
 //       sends N distinct made runs (every K-th forged by one point) to a running server on
 //       127.0.0.1 from C connections at once: counts by answer, latency percentiles; the
 //       runs are of seeds 1000, 1001, ... (--seed S: S, S + 1, ...), the same every time
+//   plinkora-server-bench slow --port P [--slow N] [--reads R]
+//       N slow clients trickling header lines while R honest board reads go one after another:
+//       the reads' latency
 //   plinkora-server-bench post --port P --seed S --name NAME
 //       makes one run under NAME and posts it: the answer (for trying the board by hand)
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -128,6 +135,71 @@ int load_bench(int port, int submissions, int connections, int forged_every, int
     return 0;
 }
 
+// A connection from the loopback address `from` to 127.0.0.1:port; -1 when none.
+int connect_from(const std::string& from, int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{}, addr{};
+    local.sin_family = addr.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// `slow` clients (ten to an address, from 127.0.1.1 on) start a submission and send a header
+// line every 100 ms, re-connecting when the server lets them go; meanwhile honest board reads
+// from 127.0.0.1, one after another: their latency.
+int slow_bench(int port, int slow, int reads) {
+    std::vector<int> fds(static_cast<std::size_t>(slow), -1);
+    const auto open_slow = [&](std::size_t i) {
+        fds[i] = connect_from("127.0.1." + std::to_string(1 + i / 10), port);
+        const std::string head = "POST /api/runs HTTP/1.1\r\nHost: x\r\n";
+        if (fds[i] >= 0) send(fds[i], head.data(), head.size(), MSG_NOSIGNAL);
+    };
+    for (std::size_t i = 0; i < fds.size(); ++i) open_slow(i);
+    std::atomic<bool> done{false};
+    int reopened = 0;
+    std::thread trickle([&] {
+        for (int round = 0; !done; ++round) {
+            const std::string line = "X-Slow-" + std::to_string(round) + ": 1\r\n";
+            for (std::size_t i = 0; i < fds.size(); ++i)
+                if (fds[i] < 0 || send(fds[i], line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT) <= 0) {
+                    if (fds[i] >= 0) close(fds[i]);
+                    open_slow(i);
+                    ++reopened;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(30, 0);
+    std::vector<double> ms;
+    int answered = 0;
+    for (int i = 0; i < reads; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const auto res = client.Get("/api/top?mode=desktop");
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        answered += res && res->status == 200;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    done = true;
+    trickle.join();
+    for (const int fd : fds)
+        if (fd >= 0) close(fd);
+    std::sort(ms.begin(), ms.end());
+    const auto pct = [&](double p) { return ms[static_cast<std::size_t>(p * (ms.size() - 1))]; };
+    std::printf("slow: %d slow clients (%d let go by the server and come back), %d of %d honest reads answered\n", slow,
+                reopened, answered, reads);
+    std::printf("slow: honest read latency ms p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(0.5), pct(0.9), pct(0.99),
+                ms.back());
+    return answered == reads ? 0 : 1;
+}
+
 int post_one(int port, int seed, const std::string& name) {
     RunPlan plan;
     plan.seed = static_cast<std::uint64_t>(seed);
@@ -149,10 +221,13 @@ int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     int runs = 200, port = 0, submissions = 10000, connections = 16, forged_every = 10, seed = 1000;
     std::string name = "PLAYER";
+    int slow = 200, reads = 200;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const int v = std::atoi(argv[i + 1]);
         if (a == "--name") name = argv[i + 1];
+        else if (a == "--slow") slow = v;
+        else if (a == "--reads") reads = v;
         else if (a == "--seed") seed = v;
         if (a == "--runs") runs = v;
         else if (a == "--port") port = v;
@@ -161,10 +236,11 @@ int main(int argc, char** argv) {
         else if (a == "--forged-every") forged_every = v;
     }
     if (what == "post" && port > 0) return post_one(port, seed, name);
+    if (what == "slow" && port > 0) return slow_bench(port, slow, reads);
     if (what == "verify" && runs > 0) return verify_bench(runs);
     if (what == "load" && port > 0 && submissions > 0 && connections > 0)
         return load_bench(port, submissions, connections, forged_every, seed);
     std::cerr << "usage: plinkora-server-bench verify [--runs N] | load --port P [--submissions N] "
-                 "[--connections C] [--forged-every K] [--seed S] | post --port P [--seed S] [--name NAME]\n";
+                 "[--connections C] [--forged-every K] [--seed S] | post --port P [--seed S] [--name NAME] | slow --port P [--slow N] [--reads R]\n";
     return 2;
 }

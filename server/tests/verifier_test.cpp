@@ -50,13 +50,13 @@ TEST(Verifier, GivesRunsThatPlayTheSameOneIdentity) {
     }
     EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::saved_run()).run_id);
     EXPECT_NE(verifier().verify(desktop_run()).run_id, verifier().verify(testing::hostile_run()).run_id);
-    // The same input on a phone is a run of the phone's board.
+    // The same input on a phone plays the same there: it is a run of the phone's board, another entry.
     RunPost phone = desktop_run();
     phone.os = "android";
     const Verified on_phone = verifier().verify(phone);
-    if (on_phone.verdict == Verdict::accepted) {
-        EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
-    }
+    ASSERT_EQ(on_phone.verdict, Verdict::accepted) << verdict_code(on_phone.verdict);
+    EXPECT_EQ(on_phone.mode, "phone");
+    EXPECT_NE(on_phone.run_id, verifier().verify(desktop_run()).run_id);
 }
 
 // Killed servers leave their replay folders behind; the next start sweeps those, and only those.

@@ -242,5 +242,25 @@ TEST_F(WindowsStore, TheSaveLockShutsOutOthersUntilLetGo) {
     ops.unlock(h);
 }
 
+// A folder in the lock file's place is moved aside, a lock file made where it stood, and the
+// lock had; the line says what was found.
+TEST_F(WindowsStore, AFolderInTheLocksPlaceIsMovedAsideAndTheLockHad) {
+    WindowsFileOps ops;
+    fs::path lock_file = file;
+    lock_file += ".lock";
+    fs::create_directory(lock_file);
+    spit(lock_file / "inside", "kept");
+    int h = -1;
+    std::string found;
+    ASSERT_TRUE(ops.lock(file, h, found));
+    EXPECT_GE(h, 0);
+    EXPECT_NE(found.find("folder"), std::string::npos) << found;
+    EXPECT_TRUE(fs::is_regular_file(lock_file));
+    fs::path aside = lock_file;
+    aside += ".aside";
+    EXPECT_EQ(slurp(aside / "inside"), "kept");
+    ops.unlock(h);
+}
+
 }  // namespace
 }  // namespace plk
