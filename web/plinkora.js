@@ -19,6 +19,7 @@ PLK.gfx = {
   tinted: new Map(),            // "id,r,g,b" -> canvas multiplied by that colour
   surfaces: new Map(),          // id -> {canvas, ctx, lost}
   shown: 0,                     // pictures put on the page
+  wholeOnly: false,             // every picture drawn whole (something else draws over it)
 
   init: function () {
     this.page = document.getElementById('canvas');
@@ -73,14 +74,18 @@ PLK.gfx = {
     g.globalAlpha = 1;
     g.globalCompositeOperation = 'source-over';
     g.beginPath();
-    if (count === 0) g.rect(this.fx, this.fy, this.fw, this.fh);
+    if (count === 0 || this.wholeOnly) {
+      g.rect(this.fx, this.fy, this.fw, this.fh);
+      count = 0;
+    }
     for (var i = 0, o = rects >> 3; i < count; i++, o += 4) g.rect(HEAPF64[o], HEAPF64[o + 1], HEAPF64[o + 2], HEAPF64[o + 3]);
     g.clip();
     g.fillStyle = '#000';
     g.fillRect(this.fx, this.fy, this.fw, this.fh);
   },
 
-  end: function () {
+  // (x, y, w, h): the field's rectangle, for whatever draws over it (the watch page's marks).
+  end: function (x, y, w, h) {
     this.pageCtx.restore();
     this.haveFrame = true;
     this.shown++;

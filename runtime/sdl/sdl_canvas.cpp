@@ -22,8 +22,6 @@ bool software(SDL_Renderer* renderer) {
     return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
 }
 
-Uint8 to_byte(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
-
 }  // namespace
 
 SdlCanvas::Owned::~Owned() {

@@ -19,7 +19,7 @@ EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PL
 EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
 EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
 EM_JS(void, plk_gfx_begin, (const double* rects, int count), { PLK.gfx.begin(rects, count); });
-EM_JS(void, plk_gfx_end, (), { PLK.gfx.end(); });
+EM_JS(void, plk_gfx_end, (), { PLK.gfx.end(PLK.gfx.fx, PLK.gfx.fy, PLK.gfx.fw, PLK.gfx.fh); });
 EM_JS(void, plk_gfx_bands, (int top, int bottom, int left, int right), { PLK.gfx.bands(top, bottom, left, right); });
 EM_JS(void, plk_gfx_image, (int id, double x, double y, double ox, double oy, double sx, double sy,
                             double angle, int r, int g, int b, double alpha),
