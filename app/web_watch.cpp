@@ -77,11 +77,51 @@ private:
     int last_dialog_ = 0;
 };
 
+// The page's canvas for the frames that are shown: at 2x and 4x, and while skipping, a page's
+// frame runs several game frames, and only the last of them is drawn. The game's draw
+// handlers still run for every frame (some of them keep time), and off-screen images are
+// always the page's.
+class ShownCanvas final : public Canvas {
+public:
+    explicit ShownCanvas(WebCanvas& page) : page_(page) {}
+    bool shown = true;
+
+    void begin_frame() override {
+        if (shown) page_.begin_frame();
+    }
+    void end_frame() override {
+        if (shown) page_.end_frame();
+    }
+    void draw_sprite(Sprite s, int frame, double x, double y, double xscale, double yscale, double angle, Color tint,
+                     double alpha) override {
+        if (shown) page_.draw_sprite(s, frame, x, y, xscale, yscale, angle, tint, alpha);
+    }
+    void fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) override {
+        if (shown) page_.fill_rect(x1, y1, x2, y2, c, alpha);
+    }
+    void draw_text(const BitmapFont& f, std::string_view text, double x, double y, HAlign h, VAlign v, Color c,
+                   double alpha) override {
+        if (shown) page_.draw_text(f, text, x, y, h, v, c, alpha);
+    }
+    SurfaceId surface_create(int width, int height) override { return page_.surface_create(width, height); }
+    bool surface_exists(SurfaceId id) const override { return page_.surface_exists(id); }
+    void surface_free(SurfaceId id) override { page_.surface_free(id); }
+    void surface_copy_frame(SurfaceId id) override { page_.surface_copy_frame(id); }
+    void draw_surface_opaque(SurfaceId id, double x, double y) override {
+        if (shown) page_.draw_surface_opaque(id, x, y);
+    }
+    void lose_surfaces() override { page_.lose_surfaces(); }
+
+private:
+    WebCanvas& page_;
+};
+
 struct Watch {
     WatchedRun watched;
     Settings settings = load_settings();
     Script script;
     WebCanvas canvas{game_art()};
+    ShownCanvas shown{canvas};
     WebAudio audio{game_sounds()};
     WatchServices services;
     std::unique_ptr<Game> game;
@@ -101,8 +141,10 @@ struct Watch {
 
     bool counting_down() const { return game->exists(Kind::counter_controller); }
 
-    void step() {
+    // `last`: the last game frame of this page's frame, the one drawn.
+    void step(bool last = true) {
         const std::uint64_t f = game->frame();
+        shown.shown = last || f + 1 >= watched.run.frames;  // and the run's end, always
         std::vector<InputEvent> events = script.at(f);
         address_answers(events, services.last_dialog());
         for (const InputEvent& e : events)
@@ -129,11 +171,12 @@ struct Watch {
         if (ended) return;
         if (skipping) {
             for (int i = 0; i < skip_per_tick && skipping && !ended; ++i) {
-                step();
+                step(i + 1 == skip_per_tick);
                 const bool now = counting_down();
                 if (now && !counted_down) skipping = false;
                 counted_down = now;
             }
+            canvas.present();
             if (!skipping) {
                 audio.set_platform_muted(paused);
                 clock.reset();
@@ -142,7 +185,7 @@ struct Watch {
         }
         if (paused) return;
         const int due = clock.advance(static_cast<std::int64_t>(elapsed * 1e6));
-        for (int i = 0; i < due * speed && !ended; ++i) step();
+        for (int i = 0; i < due * speed && !ended; ++i) step(i + 1 == due * speed);
         canvas.present();  // the last frame's picture, once per animation frame
         while (emscripten_get_now() - start < spare_budget_ms)
             if (!audio.measure_music() && !audio.make_next()) break;
@@ -201,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE const char* plk_watch_start(const char* answer) {
     auto made = std::make_unique<Watch>(std::move(run));
     Watch& w = *made;
     if (run_launch("plinkora", 1, std::cerr, [&] {
-            w.game = launch_game(Platform{w.canvas, w.audio, w.services}, w.watched.run.seed, w.settings);
+            w.game = launch_game(Platform{w.shown, w.audio, w.services}, w.watched.run.seed, w.settings);
             return 0;
         }) != 0) {
         why = "the game could not start";

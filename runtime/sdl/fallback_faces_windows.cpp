@@ -7,8 +7,6 @@
 
 #include <array>
 #include <string>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <shlobj.h>
@@ -95,10 +93,31 @@ std::vector<std::filesystem::path> system_font_folders() {
 
 }  // namespace
 
+// A face file mapped into memory, not read: the system lists hundreds of faces, and asking each
+// for a character touches only its table directory and character map.
 struct FallbackFaces::Loaded {
     std::string path;
-    std::vector<unsigned char> data;
+    HANDLE file = INVALID_HANDLE_VALUE, mapping = nullptr;
+    const unsigned char* data = nullptr;
     stbtt_fontinfo info{};
+
+    bool map(const std::filesystem::path& p) {
+        file = ::CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        LARGE_INTEGER size{};
+        if (!::GetFileSizeEx(file, &size) || size.QuadPart < 12) return false;
+        mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (!mapping) return false;
+        data = static_cast<const unsigned char*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+        if (!data) return false;
+        const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+        return offset >= 0 && stbtt_InitFont(&info, data, offset);
+    }
+    ~Loaded() {
+        if (data) ::UnmapViewOfFile(data);
+        if (mapping) ::CloseHandle(mapping);
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
 };
 
 std::vector<std::string> FallbackFaces::system_font_files() {
@@ -125,11 +144,8 @@ FallbackFaces::Loaded* FallbackFaces::load(const std::string& file) {
         std::error_code ec;
         const std::filesystem::path p = folder / std::filesystem::u8path(file);
         if (!std::filesystem::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
         auto f = std::make_unique<Loaded>();
-        f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        const int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) continue;
+        if (!f->map(p)) continue;
         f->path = p.string();
         face = std::move(f);
         break;

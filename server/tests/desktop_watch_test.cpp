@@ -57,9 +57,11 @@ TEST(DesktopWatch, PlaysAKeptRunToTheBoardsScoreAndSavesNothing) {
     ASSERT_EQ(top[0].watch_id.size(), 32u);
 
     // A window nobody sees (SDL's offscreen driver, asked for by name) and no sound device; a
-    // save area of its own that must stay empty.
+    // save area of its own that must stay empty. Under the sanitizers the system's SDL, GL and
+    // fontconfig, which are not built for them, keep memory to the end: leaks are not the
+    // game's to answer for there.
     const std::string env = "env HOME=" + t.string() + " XDG_DATA_HOME=" + (t / "data").string() +
-                            " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ";
+                            " SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ";
     const std::string watch = env + game_binary.string() + " --watch " + server + "/" + top[0].watch_id +
                               " --frames " + std::to_string(made.frames);
     ASSERT_EQ(run(watch + " > " + (t / "out").string() + " 2> " + (t / "err").string()), 0) << slurp(t / "err");

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -61,12 +60,15 @@ ServerProcess::ServerProcess(std::vector<std::string> args, std::vector<std::str
     if (!has_store) args.insert(args.end(), {"--sqlite", dir_ + "/scores.db"});
     args.insert(args.begin(), {"--port", "0"});
     pid_ = spawn(args, env, dir_ + "/out", dir_ + "/err");
-    const std::regex start_line(R"(http://127\.0\.0\.1:(\d+)/)");
+    const std::string start_line = "http://127.0.0.1:";
     for (int i = 0; i < 600; ++i) {
-        std::smatch m;
         const std::string text = out();
-        if (std::regex_search(text, m, start_line)) {
-            port_ = std::stoi(m[1]);
+        const std::size_t at = text.find(start_line);
+        const std::size_t digits = at == std::string::npos ? at : at + start_line.size();
+        const std::size_t end = digits == std::string::npos ? digits : text.find('/', digits);
+        if (end != std::string::npos && end > digits &&
+            text.find_first_not_of("0123456789", digits) == end) {
+            port_ = std::stoi(text.substr(digits, end - digits));
             return;
         }
         int status = 0;
