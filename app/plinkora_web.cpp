@@ -1,6 +1,7 @@
 // The game in a browser: the web backend (runtime/web/) under the frame engine, driven by the
-// page's animation frames at a fixed 60 game frames a second. The save area is read in from
-// IndexedDB before the game is made, so the first launch frame already sees the saved table.
+// page's animation frames at a fixed 60 game frames a second, each due frame run and the last
+// one drawn. The save area is read in from IndexedDB before the game is made, so the first
+// launch frame already sees the saved table.
 // Between frames the page asks the game what the system back key means and whether a run is
 // under way (to keep the screen awake).
 #include <emscripten/emscripten.h>
@@ -20,6 +21,7 @@
 #include "assets/sound/synth.hpp"
 #include "app/launch.hpp"
 #include "app/leaderboards.hpp"
+#include "app/web_saves.hpp"
 #include "app/web_watch.hpp"
 #include "game/game.hpp"
 #include "game/kinds.hpp"
@@ -44,8 +46,10 @@ EM_JS(void, plk_mount_save_area, (const char* dir),
 namespace plk {
 namespace {
 
-// After a stall (a tab coming back, a slow device) at most this many frames run at once.
-constexpr int max_catch_up = 4;
+// Every frame that is due runs, so the game keeps real time on a slow device; past this many
+// in one animation frame (a stall, a tab coming back) the rest is dropped rather than raced
+// through. Six keep the speed down to ten pictures a second.
+constexpr int max_catch_up = 6;
 // Milliseconds of an animation frame (16.7 at 60 a second) after which nothing more is made
 // ahead of need.
 constexpr double ahead_budget_ms = 10;
@@ -106,8 +110,8 @@ struct WebGame {
             // A delivered post leaves the queue in IndexedDB too, or a reload would send it again.
             if (scores->queue.pending().size() != waiting) services.saved();
         }
-        // The launch's first frame draws nothing; the splash's is the first picture.
-        if (++frames_run == 2) plk_page_ready();
+        // The launch's first frame reads the saved table (and draws nothing).
+        if (++frames_run == 1) web_saves_attach(game.get());
         const bool run = keeps_screen_awake(*game);
         if (run != awake) plk_page_set_awake(run);
         awake = run;
@@ -144,6 +148,18 @@ struct WebGame {
         }
     }
 
+    // A phone turned on its side mid-run pauses it through its pause button; the page asks
+    // for it upright meanwhile (web/index.html).
+    bool sideways = false;
+    bool page_ready = false;
+    void turned() {
+        const Os os = services.os();
+        const bool side = (os == Os::android || os == Os::ios) && canvas.landscape();
+        if (side && !sideways)
+            if (const Entity* pause = game->first(Kind::pause)) input.push_tap({pause->x, pause->y, true});
+        sideways = side;
+    }
+
     // A hidden tab holds a run that nothing would pause, as a phone's system suspends an app;
     // true while held. Its time away is not caught up afterwards.
     FrameHold hold;
@@ -168,6 +184,14 @@ struct WebGame {
         last_ms = now;
         const int due = clock->advance(static_cast<std::int64_t>(elapsed_ms * 1e6));
         for (int i = 0; i < due; ++i) frame(i == 0 ? input.take() : std::vector<InputEvent>{});
+        turned();
+        // One picture per animation frame, the last frame's, and none when it shows already.
+        // The splash's first whole picture ends the page's loading screen.
+        canvas.present();
+        if (!page_ready && frames_run >= 2 && canvas.whole()) {
+            page_ready = true;
+            plk_page_ready();
+        }
         make_ahead(start);
     }
 };

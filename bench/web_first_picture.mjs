@@ -7,23 +7,14 @@
 // throttling). Needs web/node_modules (web/run_browser_test.sh installs it) and chromium.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { execFileSync } from 'node:child_process';
-import { dirname, extname, join, normalize, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { extname, join, normalize } from 'node:path';
+import { repo, webArgs } from './web_args.mjs';
 
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
-const args = process.argv.slice(2);
-const opt = (name, dflt) => {
-  const i = args.indexOf(name);
-  if (i < 0) return dflt;
-  const v = args[i + 1];
-  args.splice(i, 2);
-  return v;
-};
-const runs = Number(opt('--runs', '5'));
-const cpu = Number(opt('--cpu', '1'));
-const browserPath = opt('--chromium', null) || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const site = resolve(args[0] || join(repo, 'build-web/site'));
+const cli = webArgs(process.argv.slice(2));
+const runs = Number(cli.take('--runs', '5'));
+const cpu = Number(cli.take('--cpu', '1'));
+const browserPath = cli.chromium();
+const site = cli.site();
 if (!(runs > 0) || !(cpu >= 1)) {
   console.error('usage: web_first_picture.mjs [SITE_DIR] [--runs N] [--cpu RATE] [--chromium PATH]');
   process.exit(2);

@@ -20,14 +20,15 @@ if(EMSCRIPTEN)
   set_source_files_properties(${PLK_WEB_FAST_SRC} TARGET_DIRECTORY plinkora_assets
     PROPERTIES COMPILE_OPTIONS "-sINLINING_LIMIT=0")
 
-  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_watch.cpp)
+  add_executable(plinkora-web ${CMAKE_SOURCE_DIR}/app/plinkora_web.cpp ${CMAKE_SOURCE_DIR}/app/web_watch.cpp
+    ${CMAKE_SOURCE_DIR}/app/web_saves.cpp)
   target_link_libraries(plinkora-web PRIVATE plinkora_launch plinkora_web)
   # emcc writes index.js and index.wasm into the site; the page is the shell with the script
   # filled in (emcc's own HTML step needs a minifier that this emscripten does not run).
   set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
   set_target_properties(plinkora-web PROPERTIES
     OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PLK_SITE})
-  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js)
+  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js ${CMAKE_SOURCE_DIR}/web/saves.js)
 
   # The launcher's icons, drawn by the game's own art code run under node.
   find_program(PLK_NODE NAMES node nodejs REQUIRED)
@@ -41,13 +42,18 @@ if(EMSCRIPTEN)
     DEPENDS make_icons
     COMMENT "Rendering the web app's icons")
 
-  # The page, the manifest and the worker that lists this version's files by hash.
-  add_custom_command(OUTPUT ${PLK_SITE}/sw.js ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest
-      ${PLK_SITE}/watch.html ${PLK_SITE}/watch.js
-    COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
+  # The page, the manifest and the worker that lists this version's files by hash; then each
+  # of them compressed (gzip and brotli) beside it, for a server to send as they are.
+  # The others are byproducts, not outputs: make would touch an output after the command,
+  # and a compressed copy goes with its file's very time.
+  add_custom_command(OUTPUT ${PLK_SITE}/sw.js
+    BYPRODUCTS ${PLK_SITE}/index.html ${PLK_SITE}/manifest.webmanifest ${PLK_SITE}/watch.html ${PLK_SITE}/watch.js
+    COMMAND ${CMAKE_COMMAND} -DSITE=${PLK_SITE} -DSRC=${CMAKE_SOURCE_DIR} -DNODE=${PLK_NODE}
+      -P ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake
     DEPENDS plinkora-web ${CMAKE_SOURCE_DIR}/cmake/web_site.cmake ${CMAKE_SOURCE_DIR}/web/index.html
       ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/manifest.webmanifest
       ${CMAKE_SOURCE_DIR}/web/watch.html ${CMAKE_SOURCE_DIR}/web/watch.js
+      ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_WEB_ICONS}
     COMMENT "Assembling the web site")
   add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
 
@@ -69,15 +75,16 @@ if(EMSCRIPTEN)
     # little once it runs.
     -Oz
     -sMALLOC=emmalloc
-    --pre-js=${PLK_WEB_GLUE}
+    --pre-js=${CMAKE_SOURCE_DIR}/web/plinkora.js
+    --pre-js=${CMAKE_SOURCE_DIR}/web/saves.js
     "SHELL:--embed-file ${PLK_WEB_FACE}@${PLINKORA_FONT_PATH}"
     -lidbfs.js
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=64MB
     -sFORCE_FILESYSTEM=1
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json,_plk_web_back
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_plk_web_start,_plk_web_state_json,_plk_web_back,_plk_web_saves_merged,_plk_web_saves_written
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,UTF8ArrayToString
     -sEXIT_RUNTIME=0)
   set_property(TARGET plinkora-web APPEND PROPERTY LINK_DEPENDS ${PLK_WEB_GLUE})
 
@@ -109,6 +116,15 @@ if(PLINKORA_TESTS)
     else()
       gtest_discover_tests(test_web DISCOVERY_TIMEOUT 60 PROPERTIES LABELS web)
     endif()
+  endif()
+endif()
+
+if(PLINKORA_TESTS)
+  # The site's server: which encoding each browser gets, and which files it never serves.
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_FOUND)
+    add_test(NAME web_serve COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/serve_test.py)
+    set_tests_properties(web_serve PROPERTIES LABELS web)
   endif()
 endif()
 

@@ -30,4 +30,6 @@ std::unique_ptr<FrameMaker> ArtSource::frame_maker(Sprite sprite, int frame, dou
     return std::make_unique<WholeFrame>(*this, sprite, frame, density);
 }
 
+art::Image ArtSource::backdrop_band(std::span<const Sprite>, BandSide) const { return {}; }
+
 }  // namespace plk

@@ -4,6 +4,7 @@
 // (its art is drawn by code in assets/art); a backend never knows what an image shows.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "runtime/font.hpp"
@@ -26,6 +27,9 @@ struct Glyph {
 };
 
 }  // namespace art
+
+// A side of the field, for what is drawn beyond it.
+enum class BandSide : std::uint8_t { top, bottom, left, right };
 
 // One frame's image made a band of rows at a time, for a backend that spreads a big image over
 // several of its own frames.
@@ -55,6 +59,11 @@ public:
     // that lays the text out with fonts of its own (the browser's).
     virtual double em_pixels(double pixel_height) const = 0;
     virtual double ascent_pixels(double pixel_height) const = 0;
+    // A small image for the band beyond the field's `side` on a screen of another shape, made
+    // from the backdrop: `layers`, images that each cover the whole field, drawn in that order.
+    // The backend stretches it smoothly over the band (its side next to the field is the one
+    // that touches it). By default none: the band is black.
+    virtual art::Image backdrop_band(std::span<const Sprite> layers, BandSide side) const;
 };
 
 }  // namespace plk

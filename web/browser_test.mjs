@@ -43,7 +43,17 @@ function check(ok, what, detail) {
   return ok;
 }
 
-const state = (page) => page.evaluate(() => window.plinkora && window.plinkora.state());
+// Reads go through the debugging protocol with no user gesture: page.evaluate would grant the
+// page user activation, and a check that the first tap unlocks something would pass untapped.
+const sessions = new WeakMap();
+async function quietly(page, expression) {
+  if (!sessions.has(page)) sessions.set(page, page.context().newCDPSession(page));
+  const cdp = await sessions.get(page);
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
+  return r.result.value;
+}
+const state = (page) => quietly(page, 'window.plinkora && window.plinkora.state()');
 
 // Polls `read(page)` until `pred` holds; returns the last reading (null if never read).
 async function poll(page, read, pred, limitMs) {
@@ -109,10 +119,14 @@ async function desktopRun(browser) {
   page.on('request', (r) => { if (r.method() === 'POST' && r.url().endsWith('/api/runs')) posts.push(r.postData()); });
   await page.goto((await baseUrl) + (scoreServer ? '?score_server=' + encodeURIComponent(scoreServer) : ''));
 
-  check((await page.title()) === 'Plinkora', 'the page is titled Plinkora');
-  let s = await titleAndRun(page, 'desktop');
+  check((await quietly(page, 'document.title')) === 'Plinkora', 'the page is titled Plinkora');
+  // Nothing has touched the page yet: the browser keeps its sound locked until a real tap.
+  let s = await until(page, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  check(!!s && s.audio === 'suspended', 'the audio stays locked until the first tap', s && s.audio);
+  s = await titleAndRun(page, 'desktop');
   if (!s) return context.close();
   check(s.os === 'linux', 'a desktop browser follows the desktop paths', s.os);
+  s = await until(page, (t) => t.audio === 'running', 5000);
   check(s.audio === 'running', 'the first tap unlocks the audio', s.audio);
   // The music is made as it plays: a few pieces queued on the audio clock, and no sound held
   // as a long recording.
@@ -342,6 +356,11 @@ async function manifest(page) {
   check(m.type.startsWith('application/manifest+json'), 'the manifest is served as one', m.type);
   check(j.name === 'Plinkora' && !!j.short_name, 'the manifest names the game', { name: j.name, short: j.short_name });
   check(j.display === 'standalone' && j.orientation === 'portrait', 'standalone and portrait', j);
+  const appleTitle = await page.evaluate(() => {
+    const m = document.querySelector('meta[name=apple-mobile-web-app-title]');
+    return m && m.content;
+  });
+  check(appleTitle === 'Plinkora', 'an iPhone names the installed app', appleTitle);
   const hex = /^#[0-9a-f]{6}$/i;
   check(hex.test(j.theme_color) && hex.test(j.background_color), 'theme and background colours', j);
   const icons = j.icons || [];
@@ -405,9 +424,10 @@ async function phoneRun(browser) {
     return { w: c.width, h: c.height, scrollable: document.documentElement.scrollHeight > innerHeight };
   });
   check(s && s.os === 'android', 'an Android phone browser follows the phone paths', s && s.os);
-  check(size.w === 1170 && size.h === 2532, 'the backing store is CSS size x devicePixelRatio', size);
+  // A phone's 3 device pixels per CSS pixel are drawn as 2: over twice the pixels for little to see.
+  check(size.w === 780 && size.h === 1688, 'the backing store is CSS size x the pixel ratio, at most 2', size);
   check(!size.scrollable, 'the page does not scroll', size);
-  check(s && Math.abs(s.view.density - 1170 / 480) < 1e-9, 'the field is drawn at the screen density', s && s.view);
+  check(s && Math.abs(s.view.density - 780 / 480) < 1e-9, 'the field is drawn at the backing store\'s density', s && s.view);
   await manifest(page);
 
   // The back key on a page goes back; the first tap asked for full screen and portrait.
@@ -430,6 +450,30 @@ async function phoneRun(browser) {
   s = await popBubbles(page, 6);
   check(s.score > 0, 'phone: tapping bubbles scores', s.score);
   await page.screenshot({ path: join(shots, 'phone-run.png') });
+  // The band above the field carries the backdrop on: smooth along each row, nothing of the
+  // buttons or bubbles in it.
+  const band = await quietly(page, `(() => {
+    const g = window.PLK.gfx, c = g.pageCtx, rows = [];
+    for (const y of [2, Math.floor(g.fy / 2), g.fy - 2]) rows.push(Array.from(c.getImageData(0, y, g.page.width, 1).data));
+    let step = 0;
+    for (const r of rows) for (let i = 4; i < r.length; i += 4) for (let k = 0; k < 3; k++) step = Math.max(step, Math.abs(r[i + k] - r[i - 4 + k]));
+    return { fy: g.fy, step };
+  })()`);
+  check(band.fy > 0 && band.step <= 6, 'the band above the field is a smooth extension of the backdrop', band);
+
+  // Turned on its side mid-run: the run pauses through its pause button, and the page asks for
+  // the phone upright until it is.
+  await page.setViewportSize({ width: 844, height: 390 });
+  s = await until(page, (t) => t.paused, 5000);
+  const turn = () => quietly(page, 'getComputedStyle(document.getElementById("turn")).display');
+  check(s.paused && await turn() === 'flex', 'a phone turned mid-run pauses and asks to be held upright', { paused: s.paused, hint: await turn() });
+  await page.screenshot({ path: join(shots, 'phone-landscape.png') });
+  await page.setViewportSize(PHONE.viewport);
+  s = await until(page, (t) => t.view.scale > 0 && t.entities.some((e) => e.kind === 'pause2'), 5000);
+  check(s.paused && await turn() === 'none', 'upright again, the pause shows with no hint', { paused: s.paused, hint: await turn() });
+  const goOn = s.entities.find((e) => e.kind === 'pause2');
+  if (goOn) await tap(page, s, goOn.x, goOn.y);
+  s = await until(page, (t) => !t.paused, 5000);
 
   // During a run the back key pauses it, and the screen may sleep.
   await page.goBack({ waitUntil: 'commit' }).catch(() => null);
@@ -438,6 +482,12 @@ async function phoneRun(browser) {
   check(s.paused && page.url() === await baseUrl, 'the back key pauses a run and stays on the page', { paused: s.paused, url: page.url() });
   check(!s.awake && d.wake.at(-1) === 'release', 'the pause releases the wake lock', { awake: s.awake, wake: d.wake });
   await page.screenshot({ path: join(shots, 'phone-paused.png') });
+  // Nothing moves in the pause: the page is not drawn again frame after frame.
+  const drawn = () => quietly(page, '({ frame: window.plinkora.state().frame, shown: window.PLK.gfx.shown })');
+  const d0 = await drawn();
+  await until(page, (t) => t.frame > d0.frame + 120, 10000);
+  const d1 = await drawn();
+  check(d1.shown - d0.shown < (d1.frame - d0.frame) / 4, 'a still pause is not drawn again every frame', { d0, d1 });
   const resume = s.entities.find((e) => e.kind === 'pause2');
   if (resume) await tap(page, s, resume.x, resume.y);
   s = await until(page, (t) => !t.paused && t.awake, 5000);
@@ -512,6 +562,111 @@ async function safeArea(browser) {
   await context.close();
 }
 
+// Plays a run on `page` to its name dialog (ended on a bomb once it has scored 25), answers with
+// `name`, and returns the state once the save is written; null when it never got there.
+async function runToName(page, name, label) {
+  let s = await titleAndRun(page, label);
+  if (!s) return null;
+  s = await popBubbles(page, 25);  // above two of the first table's rows: both tabs' scores fit
+  s = await until(page, (t) => t.start !== 1 || t.entities.some((e) => e.kind === 'bomb'), RUN_END_WAIT_MS);
+  const bomb = s.entities.find((e) => e.kind === 'bomb');
+  if (bomb && s.start === 1) await tap(page, s, bomb.x, bomb.y);
+  s = await until(page, (t) => t.dialogOpen, RUN_END_WAIT_MS);
+  if (!check(s.dialogOpen, `${label}: the run asks for a name`, { score: s.score, mode: s.mode })) return null;
+  const before = s.saves;
+  await page.fill('#dialog-text', name);
+  await page.click('#dialog-form button[type=submit]');
+  s = await until(page, (t) => t.saves > before && t.table.some((r) => r[0] === name), SCENE_WAIT_MS);
+  return check(s.table.some((r) => r[0] === name), `${label}: the name is saved`, s.table) ? s : null;
+}
+
+// Two tabs of the game, both open from the start, each save a score: both scores are kept,
+// in the later tab's table and in a tab opened afterwards.
+async function twoTabs(browser) {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 }, hasTouch: true });
+  const a = await context.newPage();
+  const b = await context.newPage();
+  for (const page of [a, b]) {
+    page.on('pageerror', (e) => check(false, 'no script error in either tab', e.message));
+    await page.goto(await baseUrl);
+    await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
+  }
+  await a.bringToFront();
+  const sa = await runToName(a, 'TABA', 'tab A');
+  await b.bringToFront();
+  const sb = sa && await runToName(b, 'TABB', 'tab B');
+  if (!sb) return context.close();
+  const both = (t) => t.table.some((r) => r[0] === 'TABA') && t.table.some((r) => r[0] === 'TABB');
+  check(both(sb), 'the later tab\'s save keeps the score the other tab saved meanwhile', sb.table);
+  const c = await context.newPage();
+  await c.goto(await baseUrl);
+  const sc = await until(c, (t) => t.frame > 2, SCENE_WAIT_MS);
+  check(!!sc && both(sc), 'a tab opened afterwards shows both tabs\' scores', sc && sc.table);
+  await context.close();
+}
+
+// An iPhone gets a start-up image of its screen's exact size (drawn by the page, as none of
+// a fixed size would be shown), in the loading screen's colours.
+async function iosStartupImage(browser) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, screen: { width: 390, height: 844 }, deviceScaleFactor: 3,
+    isMobile: true, hasTouch: true,
+    userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1',
+  });
+  const page = await context.newPage();
+  await page.goto(await baseUrl);
+  await until(page, (t) => t.frame > 2, SCENE_WAIT_MS);
+  await page.evaluate(() => window.PLK.page.startupImage());  // made on its own 15 s after the start
+  await page.waitForSelector('link[rel=apple-touch-startup-image]', { state: 'attached', timeout: 10000 }).catch(() => null);
+  const image = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=apple-touch-startup-image]');
+    if (!link) return null;
+    const img = new Image();
+    img.src = link.href;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return { w: img.width, h: img.height, corner: Array.from(g.getImageData(2, 2, 1, 1).data) };
+  });
+  check(!!image && image.w === 1170 && image.h === 2532 && image.corner[2] > 200 && image.corner[0] < 160,
+    'an iPhone gets a start-up image of its screen in the loading screen\'s colours', image);
+  await context.close();
+}
+
+// Inside another site's frame (a game portal) the game is a guest: a tap takes no full screen
+// and no orientation lock, and the host's tab gets no history entry of the game's.
+async function guestPage(browser) {
+  const context = await browser.newContext(PHONE);
+  await context.addInitScript(recordDeviceCalls);
+  const game = await baseUrl;
+  // Another origin than the game's (another port).
+  const host = await serve(root, { overrides: new Map([['host.html',
+    `<!doctype html><body style="margin:0"><iframe src="${game}" allow="fullscreen" style="border:0;width:390px;height:700px"></iframe></body>`]]) });
+  const page = await context.newPage();
+  await page.goto(`http://127.0.0.1:${host.address().port}/host.html`);
+  const frame = await (await page.waitForSelector('iframe')).contentFrame();
+  const frameState = () => frame.evaluate(() => window.plinkora && window.plinkora.state());
+  const entries = await page.evaluate(() => history.length);
+  let s = await poll(frame, frameState, (t) => t.scene === 'room4' && t.frame > 60, SCENE_WAIT_MS);
+  if (!check(!!s && s.scene === 'room4', 'the game in a frame reaches the title', s && s.scene)) {
+    host.close();
+    return context.close();
+  }
+  const tutorial = s.entities.find((e) => e.kind === 'tutorial_button');
+  await tap(page, s, tutorial.x, tutorial.y);  // the frame lies at the page's top-left
+  s = await poll(frame, frameState, (t) => t.scene === 'tutorial_room', SCENE_WAIT_MS);
+  check(!!s && s.scene === 'tutorial_room', 'a tap in the frame plays', s && s.scene);
+  const d = await frame.evaluate(() => window.__device);
+  check(d.fullscreen === 0 && d.orientation.length === 0, 'a guest page takes no full screen and no orientation lock', d);
+  check(await page.evaluate(() => history.length) === entries, 'a guest page adds no history entry to the host\'s tab', entries);
+  await page.screenshot({ path: join(shots, 'phone-guest-frame.png') });
+  host.close();
+  await context.close();
+}
+
 const sha256 = (buf) => createHash('sha256').update(buf).digest('hex');
 
 // The offline copy: the worker takes control, the game reloads and plays with the network cut,
@@ -540,6 +695,19 @@ async function offline(browser) {
     s = await popBubbles(page, 4);
     check(s.score > 0, 'offline: the game reloads and a run scores with no network', s.score);
   }
+  const icons = await page.evaluate(async () => {
+    const out = {};
+    for (const f of ['icons/192.png', 'icons/512.png', 'icons/maskable-512.png']) {
+      const r = await fetch(f).catch(() => null);
+      out[f] = r ? r.status : 0;
+    }
+    return out;
+  });
+  check(Object.values(icons).every((x) => x === 200), 'offline: the app\'s icons are in the offline copy', icons);
+  // Any other address of the site: the game, rather than the browser's offline page.
+  await page.goto((await baseUrl) + 'some/other/page');
+  s = await until(page, (t) => t.scene === 'room4', SCENE_WAIT_MS);
+  check(!!s && s.scene === 'room4' && page.url() === await baseUrl, 'offline: another address of the site leads to the game', { scene: s && s.scene, url: page.url() });
   await context.setOffline(false);
 
   // The next version: a changed page, and a worker that lists it.
@@ -609,20 +777,27 @@ async function offline(browser) {
 const server = await serve(root, { overrides, port: Number(process.env.PLK_SITE_PORT || 0) });
 const baseUrl = Promise.resolve(`http://127.0.0.1:${server.address().port}/`);
 await mkdir(shots, { recursive: true });
-const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
+// As a phone's browser: sound only once the page has had a tap (Chromium's own default, said
+// here so that no other default can make the audio check pass untapped).
+const args = ['--autoplay-policy=document-user-activation-required'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+// PLK_BROWSER_ONLY=name,name runs only those parts (while working on one of them).
+const only = (process.env.PLK_BROWSER_ONLY || '').split(',').filter(Boolean);
+const part = (fn) => only.length === 0 || only.includes(fn.name);
 try {
-  await desktopRun(browser);
-  await phoneRun(browser);
-  await hiddenTabReleasesWakeLock(browser);
-  await safeArea(browser);
+  for (const fn of [desktopRun, phoneRun, hiddenTabReleasesWakeLock, safeArea, guestPage, iosStartupImage, twoTabs]) {
+    if (part(fn)) await fn(browser);
+  }
   // The offline copy in a browser of its own, so that nothing the earlier pages left behind
   // (workers, caches, open tabs) can stand in its way.
-  const offlineBrowser = await chromium.launch({ executablePath: browserPath, headless: true, args });
-  try {
-    await offline(offlineBrowser);
-  } finally {
-    await offlineBrowser.close();
+  if (part(offline)) {
+    const offlineBrowser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+    try {
+      await offline(offlineBrowser);
+    } finally {
+      await offlineBrowser.close();
+    }
   }
 } catch (e) {
   check(false, 'the test ran to its end', String(e && e.stack || e));

@@ -12,36 +12,29 @@ var PLK = {
 };
 
 PLK.gfx = {
-  page: null, pageCtx: null,    // the visible canvas
-  // Two field images at the field's pixel size: one being drawn, the other the last frame
-  // shown, which stays whole for copies made while the next frame is drawn.
-  fields: [],
-  back: 0,
-  fieldCtx: null,
-  haveFrame: false,
+  page: null, pageCtx: null,    // the visible canvas, into which the field is drawn
+  fx: 0, fy: 0, fw: 0, fh: 0,   // the field's rectangle on it, whole pixels
+  haveFrame: false,             // it holds a frame drawn since its last resize
   images: [null],               // sprite frames and glyphs by id; 0 is never used
   tinted: new Map(),            // "id,r,g,b" -> canvas multiplied by that colour
   surfaces: new Map(),          // id -> {canvas, ctx, lost}
+  shown: 0,                     // pictures put on the page
+  wholeOnly: false,             // every picture drawn whole (something else draws over it)
 
   init: function () {
     this.page = document.getElementById('canvas');
     this.pageCtx = this.page.getContext('2d', { alpha: false });
-    for (var i = 0; i < 2; i++) {
-      var c = document.createElement('canvas');
-      this.fields.push({ canvas: c, ctx: c.getContext('2d', { alpha: false }) });
-    }
-    this.fieldCtx = this.fields[0].ctx;
   },
 
-  resize: function (pageW, pageH, fieldW, fieldH) {
+  resize: function (pageW, pageH, fx, fy, fw, fh) {
     if (!this.page) this.init();
     // Setting a size clears a canvas: the page shows nothing until the next frame is drawn.
     this.page.width = pageW;
     this.page.height = pageH;
-    this.fields.forEach(function (f) {
-      f.canvas.width = fieldW;
-      f.canvas.height = fieldH;
-    });
+    this.fx = fx;
+    this.fy = fy;
+    this.fw = fw;
+    this.fh = fh;
     this.haveFrame = false;
   },
 
@@ -71,46 +64,42 @@ PLK.gfx = {
     this.tinted.clear();
   },
 
-  begin: function () {
-    var f = this.fields[this.back];
-    var g = this.fieldCtx = f.ctx;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.globalCompositeOperation = 'source-over';
-    g.fillStyle = '#000';
-    g.fillRect(0, 0, f.canvas.width, f.canvas.height);
-  },
-
-  // What the next end() puts in the bars beside the field (the C++ side computes it, as the
-  // desktop does): the field softly blurred through two small canvases, covering the page, dimmed.
-  bars: function (x, y, w, h, midW, midH, blurW, blurH, dim) {
-    this.bar = w > 0 ? { x: x, y: y, w: w, h: h, midW: midW, midH: midH, blurW: blurW, blurH: blurH, dim: dim } : null;
-  },
-
-  barCanvas: function (i, w, h) {
-    this.barCanvases = this.barCanvases || [];
-    var c = this.barCanvases[i];
-    if (!c || c.width !== w || c.height !== h) {
-      c = document.createElement('canvas');
-      c.width = w;
-      c.height = h;
-      this.barCanvases[i] = c;
-    }
-    return c;
-  },
-
-  end: function (x, y, w, h) {
-    var front = this.fields[this.back].canvas;
-    this.back = 1 - this.back;
+  // A frame is drawn straight into the page, clipped to the field, or to the `count` rectangles
+  // (page pixels: x, y, width, height at `rects`) where it differs from the picture there; the
+  // draws' positions are the field's pixels, offset to its place.
+  begin: function (rects, count) {
     var g = this.pageCtx;
-    var fx = Math.round(x), fy = Math.round(y), fw = Math.round(w), fh = Math.round(h);
-    var pw = this.page.width, ph = this.page.height;
+    g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.globalCompositeOperation = 'source-over';
-    // Only the page around the field is painted under it: the opaque field covers the rest,
-    // and a phone's page is millions of pixels a frame.
+    g.beginPath();
+    if (count === 0 || this.wholeOnly) {
+      g.rect(this.fx, this.fy, this.fw, this.fh);
+      count = 0;
+    }
+    for (var i = 0, o = rects >> 3; i < count; i++, o += 4) g.rect(HEAPF64[o], HEAPF64[o + 1], HEAPF64[o + 2], HEAPF64[o + 3]);
+    g.clip();
+    g.fillStyle = '#000';
+    g.fillRect(this.fx, this.fy, this.fw, this.fh);
+  },
+
+  // (x, y, w, h): the field's rectangle, for whatever draws over it (the watch page's marks).
+  end: function (x, y, w, h) {
+    this.pageCtx.restore();
+    this.haveFrame = true;
+    this.shown++;
+  },
+
+  // The bands around the field: small images of the backdrop carried on (0: none, black),
+  // stretched smoothly over the page outside the field. They stay until the page is resized.
+  bands: function (top, bottom, left, right) {
+    var g = this.pageCtx, pw = this.page.width, ph = this.page.height;
+    var fx = this.fx, fy = this.fy, fw = this.fw, fh = this.fh;
     g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.globalCompositeOperation = 'source-over';
     g.beginPath();
     g.rect(0, 0, pw, fy);
     g.rect(0, fy + fh, pw, ph - fy - fh);
@@ -119,20 +108,19 @@ PLK.gfx = {
     g.clip();
     g.fillStyle = '#000';
     g.fillRect(0, 0, pw, ph);
-    var b = this.bar;
-    if (b) {
-      var mid = this.barCanvas(0, b.midW, b.midH), small = this.barCanvas(1, b.blurW, b.blurH);
-      var mg = mid.getContext('2d'), sg = small.getContext('2d');
-      mg.imageSmoothingEnabled = sg.imageSmoothingEnabled = g.imageSmoothingEnabled = true;
-      mg.drawImage(front, 0, 0, b.midW, b.midH);
-      sg.drawImage(mid, 0, 0, b.blurW, b.blurH);
-      g.drawImage(small, b.x, b.y, b.w, b.h);
-      g.fillStyle = 'rgba(0, 0, 0, ' + b.dim + ')';
-      g.fillRect(0, 0, pw, ph);
-    }
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    var images = this.images;
+    var put = function (id, x, y, w, h) {
+      if (id && images[id] && w > 0 && h > 0) g.drawImage(images[id], x, y, w, h);
+      images[id] = null;  // painted once; made again when needed
+    };
+    // The sides' bands over the page's whole height, the top's and bottom's across the field.
+    put(left, 0, 0, fx, ph);
+    put(right, fx + fw, 0, pw - fx - fw, ph);
+    put(top, fx, 0, fw, fy);
+    put(bottom, fx, fy + fh, fw, ph - fy - fh);
     g.restore();
-    g.drawImage(front, fx, fy, fw, fh);
-    this.haveFrame = true;
   },
 
   // The image multiplied by a colour, keeping its own alpha; made once per colour.
@@ -163,9 +151,9 @@ PLK.gfx = {
     var img = this.images[id];
     if (!img) return;
     if (r !== 255 || gr !== 255 || b !== 255) img = this.tint(id, r, gr, b);
-    var g = this.fieldCtx;
+    var g = this.pageCtx;
     var c = Math.cos(angle), s = Math.sin(angle);
-    g.setTransform(c * sx, -s * sx, s * sy, c * sy, x, y);
+    g.setTransform(c * sx, -s * sx, s * sy, c * sy, x + this.fx, y + this.fy);
     g.globalAlpha = alpha;
     g.drawImage(img, -ox, -oy);
   },
@@ -187,8 +175,8 @@ PLK.gfx = {
   // lacks and shapes and orders any script. (x, baseline) in field pixels; align 0 left,
   // 1 centre, 2 right.
   text: function (ptr, length, x, baseline, em, align, r, gr, b, alpha) {
-    var g = this.fieldCtx;
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    var g = this.pageCtx;
+    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
     g.globalAlpha = alpha;
     g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
     g.font = 'bold ' + em + 'px ' + this.family;
@@ -200,8 +188,8 @@ PLK.gfx = {
   },
 
   rect: function (x, y, w, h, r, gr, b, alpha) {
-    var g = this.fieldCtx;
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    var g = this.pageCtx;
+    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
     g.globalAlpha = alpha;
     g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
     g.fillRect(x, y, w, h);
@@ -231,10 +219,9 @@ PLK.gfx = {
   surfaceCopyFrame: function (id) {
     var s = this.surfaces.get(id);
     if (!s || !this.haveFrame) return false;
-    var front = this.fields[1 - this.back].canvas;
-    var w = Math.min(front.width, s.canvas.width), h = Math.min(front.height, s.canvas.height);
+    var w = Math.min(this.fw, s.canvas.width), h = Math.min(this.fh, s.canvas.height);
     s.ctx.globalCompositeOperation = 'copy';
-    s.ctx.drawImage(front, 0, 0, w, h, 0, 0, w, h);
+    s.ctx.drawImage(this.page, this.fx, this.fy, w, h, 0, 0, w, h);
     s.ctx.globalCompositeOperation = 'source-over';
     return true;
   },
@@ -243,9 +230,9 @@ PLK.gfx = {
   surfaceDraw: function (id, x, y, w, h) {
     var s = this.surfaces.get(id);
     if (!s) return;
-    var g = this.fieldCtx;
+    var g = this.pageCtx;
     g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
     g.globalAlpha = 1;
     // 'copy' would clear the whole canvas outside the image; the clip keeps it to the image.
     g.beginPath();
@@ -526,31 +513,11 @@ PLK.services = {
     this.pendingUrl = url;
   },
 
-  // Writes the save area to IndexedDB; a save made while one is being written follows it.
-  syncOut: function () {
-    var self = this;
-    if (this.syncing) {
-      this.again = true;
-      return;
-    }
-    this.syncing = true;
-    FS.syncfs(false, function () {
-      self.syncing = false;
-      PLK.services.synced++;
-      if (self.again) {
-        self.again = false;
-        self.syncOut();
-      }
-    });
-  },
-  synced: 0,
+  // Writes the save area to IndexedDB (PLK.saves, web/saves.js).
+  syncOut: function () { PLK.saves.save(); },
 
   // Mounts the save area and reads it in from IndexedDB; the game starts only after that.
-  mountSaveArea: function (dir, then) {
-    try { FS.mkdir(dir); } catch (e) { /* already there */ }
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function () { then(); });
-  },
+  mountSaveArea: function (dir, then) { PLK.saves.mount(dir, then); },
 };
 
 // Posts of finished runs to the score server the page names (`?score_server=http://host:port`
@@ -582,9 +549,17 @@ PLK.page = {
   phone: false,
   awake: false, lock: null, locking: false,
 
+  // A page inside another site's frame (a game portal) is a guest: the host's page is not
+  // taken full screen and its tab's history is not the game's to add to.
+  guest: (function () {
+    try { return window.self !== window.top; } catch (e) { return true; }  // a cross-origin host
+  })(),
+
   // `phone`: the game follows the phone paths here (see WebServices).
   install: function (phone) {
-    this.phone = phone;
+    this.phone = phone && !this.guest;
+    // The phone held on its side is asked to turn upright (the page's CSS), a guest's too.
+    if (phone) document.documentElement.classList.add('phone');
     var self = this;
     var first = function () {
       ['touchend', 'click', 'keydown'].forEach(function (t) { window.removeEventListener(t, first, true); });
@@ -683,6 +658,55 @@ PLK.page = {
 
   ready: function () {
     if (window.PLK_LOADING) PLK_LOADING.done();
+    // Long after the start, which it would slow: only a player who stays adds the app.
+    var self = this;
+    setTimeout(function () { self.startupImage(); }, 15000);
+  },
+
+  // iOS shows an installed app's start-up image only when it is the screen's exact size, so it
+  // is drawn here for this screen: the loading screen's sea and the name in its colours.
+  startupImage: function () {
+    var ios = /iPhone|iPad|iPod/.test(navigator.userAgent) || (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+    if (!ios || navigator.standalone || document.querySelector('link[rel=apple-touch-startup-image]')) return;
+    var ratio = window.devicePixelRatio || 1;
+    var w = Math.round(screen.width * ratio), h = Math.round(screen.height * ratio);
+    var c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    var g = c.getContext('2d');
+    var sea = g.createLinearGradient(0, 0, 0, h);
+    sea.addColorStop(0, '#78d7fa');
+    sea.addColorStop(0.45, '#2896e1');
+    sea.addColorStop(1, '#10307c');
+    g.fillStyle = sea;
+    g.fillRect(0, 0, w, h);
+    var letters = 'PLINKORA', colours = ['#f05014', '#f0b400', '#1e82e6', '#28aa3c', '#e6326e', '#f5820a', '#7850e6', '#14a0d2'];
+    var em = Math.min(w * 0.15, h * 0.085);
+    g.font = '800 ' + em + 'px ui-rounded, system-ui, sans-serif';
+    g.textBaseline = 'middle';
+    g.lineJoin = 'round';
+    g.lineWidth = em * 0.12;
+    var x = (w - g.measureText(letters).width) / 2;
+    for (var i = 0; i < letters.length; i++) {
+      var y = h * 0.42 + (i % 2 ? 0.05 : -0.05) * em;
+      g.strokeStyle = '#fff';
+      g.strokeText(letters[i], x, y);
+      g.fillStyle = colours[i];
+      g.fillText(letters[i], x, y);
+      x += g.measureText(letters[i]).width;
+    }
+    // Encoded off the main thread.
+    c.toBlob(function (png) {
+      if (!png) return;
+      var read = new FileReader();
+      read.onload = function () {
+        var link = document.createElement('link');
+        link.rel = 'apple-touch-startup-image';
+        link.href = read.result;
+        document.head.appendChild(link);
+      };
+      read.readAsDataURL(png);
+    }, 'image/png');
   },
 };
 
@@ -695,7 +719,7 @@ window.plinkora = {
     var s = JSON.parse(UTF8ToString(p));
     s.audio = PLK.audio.state();
     s.dialogOpen = PLK.dialog.isOpen();
-    s.saves = PLK.services.synced;
+    s.saves = PLK.saves.written;
     return s;
   },
 };

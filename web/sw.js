@@ -49,7 +49,13 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   const path = url.pathname.slice(scope.pathname.length) || 'index.html';
-  if (!Object.prototype.hasOwnProperty.call(FILES, path)) return;
+  if (!Object.prototype.hasOwnProperty.call(FILES, path)) {
+    // Any other page of the site is the server's while it answers; offline it leads to the
+    // game, at its own address so that its files are found.
+    if (req.mode !== 'navigate') return;
+    event.respondWith(fetch(req).catch(() => Response.redirect(scope.href, 302)));
+    return;
+  }
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(path))
     .then((hit) => hit || fetch(req)));

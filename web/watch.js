@@ -197,6 +197,8 @@ var PLK_WATCH = (function () {
   return {
     runtimeReady: function () { runtime = true; offerStart(); },
     ready: function () {
+      // The marks are drawn over the field after it: each picture is drawn whole.
+      PLK.gfx.wholeOnly = true;
       var end = PLK.gfx.end;
       PLK.gfx.end = function (x, y, w, h) {
         end.call(this, x, y, w, h);

@@ -88,7 +88,7 @@ export async function watchFromBoard({ browser, server, name, score, siteUrl, sh
   const verdict = await page.textContent('#verdict');
   check(/ends on the board/.test(verdict), `${label}: the end says the two scores agree`, verdict);
   await page.screenshot({ path: join(shots, `watch-end-${label}.png`) });
-  const watcher = await page.evaluate(() => ({ ...window.__watcher, synced: window.PLK.services.synced }));
+  const watcher = await page.evaluate(() => ({ ...window.__watcher, synced: window.PLK.saves.written }));
   check(sent.length === 0 && watcher.idbOpens === 0 && watcher.synced === 0,
     `${label}: watching posts nothing and leaves the watcher's save area alone`, { sent, watcher });
 

@@ -1,4 +1,5 @@
 #include "assets/art/art.hpp"
+#include "assets/art/backdrop_bands.hpp"
 
 namespace plk {
 namespace {
@@ -22,6 +23,10 @@ public:
     FaceFile ready_face() const override { return {art::font_path(), 0}; }
     double em_pixels(double pixel_height) const override { return art::em_pixels(pixel_height); }
     double ascent_pixels(double pixel_height) const override { return art::ascent_pixels(pixel_height); }
+    // From the backdrop at a tenth of a pixel per field unit: the band is a blur of its edge.
+    art::Image backdrop_band(std::span<const Sprite> layers, BandSide side) const override {
+        return art::backdrop_band(art::backdrop_layers(layers, 0.1), side);
+    }
 };
 
 }  // namespace

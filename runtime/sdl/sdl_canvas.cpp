@@ -11,6 +11,8 @@
 #include "stb_image_write.h"
 #pragma GCC diagnostic pop
 
+#include "runtime/platform/backdrop.hpp"
+
 namespace plk {
 namespace {
 
@@ -19,8 +21,6 @@ bool software(SDL_Renderer* renderer) {
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
     return (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
 }
-
-Uint8 to_byte(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 
 }  // namespace
 
@@ -63,8 +63,7 @@ void SdlCanvas::drop_art() {
 
 void SdlCanvas::drop_targets() {
     field_.reset();
-    bar_mid_.reset();
-    bar_blur_.reset();
+    for (Texture& t : bands_) t.reset();
     shown_.lost();
 }
 
@@ -134,23 +133,32 @@ Texture SdlCanvas::field_image() {
     return t;
 }
 
+// The bands around the field carry the frame's backdrop on (the same recipe as on the web);
+// made again only when the backdrop changes.
 void SdlCanvas::fill_bars(int output_width, int output_height) {
-    const BarFill fill = bar_fill(box_, output_width, output_height);
-    if (!fill.needed) return;
-    if (!bar_mid_) bar_mid_ = make_target(renderer_, fill.mid_width, fill.mid_height);
-    if (!bar_blur_) bar_blur_ = make_target(renderer_, fill.blur_width, fill.blur_height);
-    if (!bar_mid_ || !bar_blur_) return;
-    SDL_SetRenderTarget(renderer_, bar_mid_.get());
-    SDL_RenderCopy(renderer_, field_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, bar_blur_.get());
-    SDL_RenderCopy(renderer_, bar_mid_.get(), nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    const SDL_FRect cover{static_cast<float>(fill.x), static_cast<float>(fill.y), static_cast<float>(fill.width),
-                          static_cast<float>(fill.height)};
-    SDL_RenderCopyF(renderer_, bar_blur_.get(), nullptr, &cover);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, to_byte(fill.dim));
-    SDL_RenderFillRect(renderer_, nullptr);
+    if (find_backdrop(frame_, art_.sprites(), band_layers_) && band_layers_ != band_backdrop_) {
+        band_backdrop_ = band_layers_;
+        for (Texture& t : bands_) t.reset();
+    }
+    const BandSide sides[4] = {BandSide::top, BandSide::bottom, BandSide::left, BandSide::right};
+    for (int i = 0; i < 4; ++i) {
+        const BandRect r = band_rect(box_, output_width, output_height, sides[i]);
+        if (r.width <= 0 || band_backdrop_.empty()) continue;
+        if (!bands_[i]) {
+            const art::Image im = art_.backdrop_band(band_backdrop_, sides[i]);
+            if (im.rgba.empty()) continue;
+            bands_[i].reset(SDL_CreateTexture(renderer_, texture_format, SDL_TEXTUREACCESS_STATIC, im.width, im.height));
+            if (!bands_[i]) continue;
+            std::vector<std::uint8_t> native(im.rgba.size());
+            SDL_ConvertPixels(im.width, im.height, SDL_PIXELFORMAT_RGBA32, im.rgba.data(), im.width * 4,
+                              texture_format, native.data(), im.width * 4);
+            SDL_UpdateTexture(bands_[i].get(), nullptr, native.data(), im.width * 4);
+            SDL_SetTextureScaleMode(bands_[i].get(), SDL_ScaleModeLinear);
+        }
+        const SDL_FRect dest{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                             static_cast<float>(r.height)};
+        SDL_RenderCopyF(renderer_, bands_[i].get(), nullptr, &dest);
+    }
 }
 
 bool SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
@@ -167,7 +175,7 @@ bool SdlCanvas::present(const std::function<void(SdlCanvas&)>& overlay) {
     SDL_SetRenderTarget(renderer_, nullptr);
     const bool bars = bar_fill(box_, output_w_, output_h_).needed;
     if (bars && ensure_field_target()) {
-        // Bars show a blurred copy of the field, made from the field's own image.
+        // The field drawn into its own image first, then the bands around it.
         SDL_SetRenderTarget(renderer_, field_.get());
         draw_field();
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -104,8 +104,11 @@ private:
     DrawList* recording_ = nullptr;
     bool have_frame_ = false;
     ShownPicture shown_;
-    // The field's own image, drawn into when bars show it blurred (and their steps).
-    Texture field_, bar_mid_, bar_blur_;
+    // The field's own image, drawn into when there are bands around it.
+    Texture field_;
+    // The bands' images (top, bottom, left, right), of the backdrop they were made from.
+    Texture bands_[4];
+    std::vector<Sprite> band_backdrop_, band_layers_;
 };
 
 }  // namespace plk

@@ -75,7 +75,23 @@ std::vector<InputEvent> WebInput::take() {
     }
     std::vector<InputEvent> out;
     out.swap(events_);
+    if (tap_release_) {
+        tap_release_ = false;
+        InputEvent up;
+        up.type = InputEvent::Type::release;
+        events_.push_back(up);
+    }
     return out;
+}
+
+void WebInput::push_tap(FieldPoint p) {
+    router_.release_all(events_);
+    InputEvent down;
+    down.type = InputEvent::Type::press;
+    down.x = p.x;
+    down.y = p.y;
+    events_.push_back(down);
+    tap_release_ = true;
 }
 
 bool WebInput::take_shown() {

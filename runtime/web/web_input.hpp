@@ -34,6 +34,9 @@ public:
     // focus makes one.
     void push_key(Key);
     void push_pause();
+    // A tap of pointer 0 at a field point: down in the next frame, up in the one after. Any
+    // fingers down are lifted first.
+    void push_tap(FieldPoint);
 
     // Handlers, public for the C callbacks.
     bool on_touch(int type, long id, double css_x, double css_y, double now_ms);
@@ -54,6 +57,7 @@ private:
     bool hidden_ = false;
     bool focused_ = true;
     bool shown_ = false;
+    bool tap_release_ = false;
 };
 
 }  // namespace plk

@@ -243,10 +243,12 @@ TEST_F(CanvasFixture, ReadyMadeFaceDrawsUtf8TextCentredOnItsPoint) {
 namespace plk {
 namespace {
 
-// The window path: the finished field is letterboxed into the output, bars black, and an
-// overlay is drawn in field units over the field, not over the bars.
-// The bars show the scene itself, blurred and dimmed: a white field gives grey bars.
-TEST(WindowPresent, FieldIsLetterboxedOverItsOwnDimmedPictureAndTheOverlaySitsOnTheField) {
+// The window path: the finished field is letterboxed into the output, and an overlay is drawn
+// in field units over the field, not over the bars. The bars carry the frame's backdrop on: a
+// frame with none (a plain white field) leaves them black, never a copy of the field; a
+// backdrop image gives its bands, which meet the field in the backdrop's own colours and
+// darken away from it.
+TEST(WindowPresent, FieldIsLetterboxedBetweenBandsOfItsBackdropAndTheOverlaySitsOnTheField) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 600, 800, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(surface);
     SdlCanvas canvas(game_art(), SDL_CreateSoftwareRenderer(surface), surface);
@@ -260,20 +262,34 @@ TEST(WindowPresent, FieldIsLetterboxedOverItsOwnDimmedPictureAndTheOverlaySitsOn
         const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    const int grey = static_cast<int>(std::lround(255 * (1 - bar_fill(canvas.letterbox(), 600, 800).dim)));
     for (const auto& [x, y] : {std::pair{30, 400}, {570, 400}, {2, 2}, {597, 797}}) {  // both bars
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-        for (int ch : at(x, y)) EXPECT_NEAR(ch, grey, 3);
+        EXPECT_EQ(at(x, y), (std::array<int, 3>{0, 0, 0}));
     }
     EXPECT_EQ(at(300, 400), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(at(65, 5), (std::array<int, 3>{255, 0, 0}));     // overlay at field (5, 5)
-    for (int ch : at(55, 5)) EXPECT_NEAR(ch, grey, 3);
+    EXPECT_EQ(at(55, 5), (std::array<int, 3>{0, 0, 0}));
     // The overlay is not part of the field image that a still copies.
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(canvas.read_field(rgba, w, h));
     EXPECT_EQ(rgba[0], 255);
     EXPECT_EQ(rgba[1], 255);
+
+    const SpriteInfo& field = canvas.sprite_info(Sprite::spr_field);
+    canvas.begin_frame();
+    canvas.draw_sprite(Sprite::spr_field, 0, field.xorigin, field.yorigin, 1, 1, 0, white, 1);
+    canvas.fill_rect(0, 0, 40, 40, white, 1);  // a button at the field's edge: not in the band
+    canvas.end_frame();
+    canvas.present();
+    const Sprite layers[] = {Sprite::spr_field};
+    const art::Image band = game_art().backdrop_band(layers, BandSide::left);
+    ASSERT_FALSE(band.rgba.empty());
+    const std::uint8_t* join = &band.rgba[(static_cast<std::size_t>(band.height / 2) * band.width + band.width - 1) * 4];
+    const auto near_field = at(59, 400), far_side = at(0, 400);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(near_field[ch], join[ch], 12) << ch;
+    EXPECT_LT(far_side[0] + far_side[1] + far_side[2], near_field[0] + near_field[1] + near_field[2]);
+    EXPECT_LT(at(59, 20)[0] + at(59, 20)[1] + at(59, 20)[2], 3 * 200) << "the white button shows in the band";
 }
 
 // A window that shows the picture already is left alone: nothing drawn, nothing presented.

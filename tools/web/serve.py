@@ -5,8 +5,12 @@
 
 Only regular files inside SITE_DIR are served, with the types a browser needs (the .wasm as
 application/wasm so that it compiles while it downloads); no folder listings. The page and its
-worker are revalidated on every visit so that a new version is seen at once.
+worker are revalidated on every visit so that a new version is seen at once. Where the build
+left FILE.br or FILE.gz beside a file (with the file's own modification time, so made from this
+version of it), a browser that accepts that encoding gets it, with its Content-Encoding: the
+download is some 40 % of the plain files.
 """
+import email.utils
 import http.server
 import os
 import sys
@@ -18,6 +22,30 @@ TYPES = {
     '.webmanifest': 'application/manifest+json',
     '.png': 'image/png',
 }
+
+
+# The encodings kept beside a file, best first.
+ENCODINGS = (('br', '.br'), ('gzip', '.gz'))
+COMPRESSED = {'.html', '.js', '.wasm', '.webmanifest'}
+
+
+def accepted_encodings(header):
+    """The encodings an Accept-Encoding header takes (any with a q above 0)."""
+    names = set()
+    for part in header.split(','):
+        bits = part.split(';')
+        name = bits[0].strip().lower()
+        q = 1.0
+        for b in bits[1:]:
+            k, _, v = b.strip().partition('=')
+            if k.strip().lower() == 'q':
+                try:
+                    q = float(v)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            names.add(name)
+    return names
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
@@ -33,7 +61,45 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         if not real.startswith(root + os.sep) or not os.path.isfile(real) or ext not in TYPES:
             self.send_error(404)
             return None
-        return super().send_head()
+        body, encoding = real, None
+        if ext in COMPRESSED:
+            takes = accepted_encodings(self.headers.get('Accept-Encoding', ''))
+            for name, suffix in ENCODINGS:
+                packed = real + suffix
+                # A copy whose time is not its file's was made from another version of it.
+                if name in takes and os.path.isfile(packed) and abs(os.path.getmtime(packed) - os.path.getmtime(real)) < 0.002:
+                    body, encoding = packed, name
+                    break
+        f = open(body, 'rb')
+        try:
+            mtime = int(os.path.getmtime(real))
+            since = self.headers.get('If-Modified-Since')
+            if since:
+                try:
+                    when = email.utils.parsedate_to_datetime(since).timestamp()
+                except (TypeError, ValueError, IndexError, OverflowError):
+                    when = None
+                if when is not None and mtime <= when:
+                    self.send_response(304)
+                    if ext in COMPRESSED:
+                        self.send_header('Vary', 'Accept-Encoding')
+                    self.end_headers()
+                    f.close()
+                    return None
+            self.send_response(200)
+            self.send_header('Content-Type', TYPES[ext])
+            if ext in COMPRESSED:
+                # Caches must keep the encodings apart.
+                self.send_header('Vary', 'Accept-Encoding')
+            if encoding:
+                self.send_header('Content-Encoding', encoding)
+            self.send_header('Content-Length', str(os.fstat(f.fileno()).st_size))
+            self.send_header('Last-Modified', self.date_time_string(mtime))
+            self.end_headers()
+            return f
+        except BaseException:
+            f.close()
+            raise
 
     def list_directory(self, path):
         self.send_error(404)
