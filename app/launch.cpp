@@ -1,6 +1,5 @@
 #include "app/launch.hpp"
 
-#include <ostream>
 #include <string>
 
 #include "gameplay/registry.hpp"
@@ -24,7 +23,8 @@ std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const S
     return game;
 }
 
-int run_launch(std::string_view program, int failure_status, std::ostream& err, const std::function<int()>& start) {
+int run_launch(std::string_view program, int failure_status, const std::function<void(std::string_view)>& say,
+               const std::function<int()>& start) {
     try {
         return start();
     } catch (const SceneDescriptionError& e) {
@@ -32,7 +32,7 @@ int run_launch(std::string_view program, int failure_status, std::ostream& err, 
         std::string why = e.what();
         for (char& c : why)
             if (c == '\n' || c == '\r') c = ' ';
-        err << program << ": " << why << '\n' << std::flush;
+        say(std::string(program) + ": " + why + '\n');
         return failure_status;
     }
 }

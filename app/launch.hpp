@@ -3,7 +3,6 @@
 // backend's platform with the settings, its first frame at the first scene of the scene order.
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string_view>
 
@@ -20,8 +19,9 @@ void add_subsystems(Game&);
 std::unique_ptr<Game> launch_game(Platform platform, std::uint64_t seed, const Settings& settings);
 
 // Runs a main's way from making the game to its end and returns its status. A game that cannot
-// start because its scene descriptions do not read ends it with one line "<program>: <why>" on
-// `err` and `failure_status`, instead of the runtime's terminate text; other faults pass on.
-int run_launch(std::string_view program, int failure_status, std::ostream& err, const std::function<int()>& start);
+// start because its scene descriptions do not read ends it with one line "<program>: <why>\n" given
+// to `say` and `failure_status`, instead of the runtime's terminate text; other faults pass on.
+int run_launch(std::string_view program, int failure_status, const std::function<void(std::string_view)>& say,
+               const std::function<int()>& start);
 
 }  // namespace plk

@@ -291,8 +291,8 @@ int main(int argc, char** argv) {
     SDL_GetRendererInfo(renderer, &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 
-    std::ostringstream launch_error;
-    const int status = run_launch("plinkora", 1, launch_error, [&] {
+    std::string launch_error;
+    const int status = run_launch("plinkora", 1, [&](std::string_view line) { launch_error += line; }, [&] {
         int status = 0;
         Settings settings = load_settings();
         if (!opt.score_server.empty()) settings.score_server = opt.score_server;
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
         }
         return status;
     });
-    if (std::string line = launch_error.str(); !line.empty()) {
+    if (std::string line = launch_error; !line.empty()) {
         while (!line.empty() && line.back() == '\n') line.pop_back();
         tell_start_failed(line.starts_with("plinkora: ") ? line.substr(10) : line);
     }

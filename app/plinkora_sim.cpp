@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/launch.hpp"
+#include "runtime/file_text.hpp"
 #include "app/sim_runner.hpp"
 #include "app/trace.hpp"
 #ifdef PLINKORA_SCREENSHOTS
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         if (config.save_dir.empty()) return bad("cannot make a temporary save directory");
         config.remove_save_dir = true;
     }
-    return run_launch("plinkora-sim", 2, std::cerr, [&] {
+    return run_launch("plinkora-sim", 2, say_on_stderr, [&] {
         Simulation sim(std::move(config));
         for (std::uint64_t f = 0; f < frames; ++f) {
             sim.step();

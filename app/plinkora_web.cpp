@@ -10,8 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -27,6 +25,7 @@
 #include "game/kinds.hpp"
 #include "game/persistent.hpp"
 #include "game/system_keys.hpp"
+#include "runtime/file_text.hpp"
 #include "runtime/platform/json.hpp"
 #include "runtime/platform/frame_clock.hpp"
 #include "runtime/platform/frame_hold.hpp"
@@ -69,9 +68,7 @@ struct ScoreLink {
         services.open_url(board_url(server, phone ? "phone" : "desktop", poster.last_name()));
     }
     static std::string launch_save(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return without_section(text, score_queue_section);
+        return without_section(read_file_text(path).value_or(""), score_queue_section);
     }
     std::filesystem::path file;
     ScoreQueue queue;
@@ -227,7 +224,7 @@ EMSCRIPTEN_KEEPALIVE void plk_web_start() {
         };
     }
     // A game that cannot start says why on the console and leaves the page without a game.
-    if (run_launch("plinkora", 1, std::cerr, [&] {
+    if (run_launch("plinkora", 1, say_on_stderr, [&] {
             app->game = launch_game(Platform{app->canvas, app->audio, app->services}, seed, settings);
             app->services.on_leaderboard_show = [] {
                 show_own_leaderboards(*app->game);

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +13,7 @@
 #include "app/leaderboards.hpp"
 #include "assets/art/art.hpp"
 #include "assets/sound/synth.hpp"
+#include "runtime/file_text.hpp"
 #include "game/game.hpp"
 #include "game/kinds.hpp"
 #include "runtime/platform/frame_clock.hpp"
@@ -240,10 +239,10 @@ EMSCRIPTEN_KEEPALIVE const char* plk_watch_start(const char* answer) {
     if (!parse_watched_run(answer ? answer : "", run, why)) return why.c_str();
     std::error_code ec;
     std::filesystem::create_directories(watch_dir, ec);
-    if (!run.run.save.empty()) std::ofstream(std::filesystem::path(watch_dir) / save_name, std::ios::binary) << run.run.save;
+    if (!run.run.save.empty()) write_file_text(std::filesystem::path(watch_dir) / save_name, run.run.save);
     auto made = std::make_unique<Watch>(std::move(run));
     Watch& w = *made;
-    if (run_launch("plinkora", 1, std::cerr, [&] {
+    if (run_launch("plinkora", 1, say_on_stderr, [&] {
             w.game = launch_game(Platform{w.shown, w.audio, w.services}, w.watched.run.seed, w.settings);
             return 0;
         }) != 0) {

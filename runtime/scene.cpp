@@ -1,7 +1,6 @@
 #include "runtime/scene.hpp"
 
 #include <charconv>
-#include <sstream>
 
 namespace plk {
 namespace {

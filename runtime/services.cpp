@@ -1,10 +1,12 @@
 #include "runtime/services.hpp"
 
-#include <iostream>
+#include <string>
+
+#include "runtime/file_text.hpp"
 
 namespace plk {
 
-void Services::notice(std::string_view text) { std::cerr << "plinkora: " << text << "\n"; }
+void Services::notice(std::string_view text) { say_on_stderr("plinkora: " + std::string(text) + "\n"); }
 
 std::string_view name_of(Os os) {
     switch (os) {

@@ -1,8 +1,10 @@
 #include "assets/config/settings.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <string_view>
+
+#include "runtime/file_text.hpp"
 
 namespace plk {
 namespace {
@@ -25,10 +27,11 @@ void number(std::string_view text, T& out) {
 Settings load_settings(const std::string& override_file) {
     Settings s;
     if (override_file.empty()) return s;
-    std::ifstream in(override_file);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::string_view l = trim(line);
+    const std::string text = read_file_text(override_file).value_or("");
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view l = trim(std::string_view(text).substr(at, end - at));
+        at = end + 1;
         if (l.empty() || l.front() == '#') continue;
         const auto eq = l.find('=');
         if (eq == std::string_view::npos) continue;

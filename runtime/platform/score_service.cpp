@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <iostream>
 
+#include "runtime/file_text.hpp"
 #include "runtime/settings_store.hpp"
 
 namespace plk {
@@ -126,7 +126,7 @@ ScoreQueue::ScoreQueue(std::filesystem::path settings_file, FileOps* ops, QueueS
 void ScoreQueue::say(QueueNotice kind, const std::string& line) {
     if (!said_.insert(line).second) return;
     if (say_) say_(kind, line);
-    else std::cerr << "plinkora: " << line << "\n";
+    else say_on_stderr("plinkora: " + line + "\n");
 }
 
 void ScoreQueue::push(std::string body) {

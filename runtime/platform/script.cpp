@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <filesystem>
 #include <new>
 
+#include "runtime/file_text.hpp"
 #include "runtime/platform/json.hpp"
 
 namespace plk {
@@ -166,21 +166,18 @@ bool load_script(const std::string& path, Script& out, std::string& error) {
         error = name + " is larger than " + std::to_string(max_script_bytes >> 20) + " MiB";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + name;
-        return false;
-    }
     try {
         // One byte past the size tells a file that grew since; it is read no further.
-        std::string text(static_cast<std::size_t>(size) + 1, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad() || text.size() > size) {
+        const std::optional<std::string> text = read_file_text(path, static_cast<std::size_t>(size) + 1);
+        if (!text) {
+            error = "cannot read " + name;
+            return false;
+        }
+        if (text->size() > size) {
             error = "cannot read " + name + " whole";
             return false;
         }
-        if (parse_script(text, out, error)) return true;
+        if (parse_script(*text, out, error)) return true;
     } catch (const std::bad_alloc&) {
         out = Script{};
         error = name + " does not fit in memory";

@@ -71,18 +71,19 @@ TEST(Scenes, ALaunchWhoseDescriptionsDoNotReadEndsWithOneLineAndTheFailureStatus
     };
     for (const Case& c : cases) {
         const auto file = [&](std::string_view name) { return name == "order" ? std::string_view("a\n") : c.scene; };
-        std::ostringstream err;
-        const int status = run_launch("prog", c.failure_status, err, [&] {
+        std::string err;
+        const int status = run_launch("prog", c.failure_status, [&](std::string_view line) { err += line; }, [&] {
             read_scenes(file, 60);
             return 7;
         });
         EXPECT_EQ(status, c.status) << c.scene;
-        EXPECT_EQ(err.str(), c.err) << c.scene;
+        EXPECT_EQ(err, c.err) << c.scene;
     }
     // Other faults are not the launch's to explain.
-    std::ostringstream err;
-    EXPECT_THROW(run_launch("prog", 1, err, []() -> int { throw std::logic_error("bug"); }), std::logic_error);
-    EXPECT_EQ(err.str(), "");
+    std::string err;
+    EXPECT_THROW(run_launch("prog", 1, [&](std::string_view line) { err += line; }, []() -> int { throw std::logic_error("bug"); }),
+                 std::logic_error);
+    EXPECT_EQ(err, "");
 }
 
 }  // namespace
