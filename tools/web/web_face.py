@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Writes the face that the web build embeds: the game's TTF with what its rasteriser never reads
-left out, which makes the download smaller: the TrueType hinting (the game rasterises outlines
-itself), the substitutions, the glyph classes and the mark positioning (the lettering places
-glyphs by their advances and the pair kerning alone). Every glyph and outline, every kerning pair,
-the copyright and the licence stay, so names are drawn exactly as with the full face.
+"""Writes the face that the web build embeds: the game's TTF with its TrueType hinting left out
+(the game rasterises outlines itself, and browsers scale the face without it), which makes the
+download some 20 KB smaller. Every glyph, layout feature, the copyright and the licence stay:
+the browser draws players' names with this face too, and shapes them with its substitutions and
+mark positioning.
 
     web_face.py IN.ttf OUT.ttf
 
@@ -26,8 +26,7 @@ def main():
     font = TTFont(src)
     options = subset.Options()
     options.hinting = False
-    options.layout_features = ['kern']  # its pair-adjustment lookups; 'mark'/'mkmk' go
-    options.drop_tables += ['GSUB', 'GDEF', 'gasp']
+    options.layout_features = ['*']
     options.name_IDs = ['*']
     options.name_languages = ['*']
     options.notdef_outline = True
