@@ -1,5 +1,8 @@
 #include "runtime/art_source.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace plk {
 namespace {
 
@@ -31,5 +34,28 @@ std::unique_ptr<FrameMaker> ArtSource::frame_maker(Sprite sprite, int frame, dou
 }
 
 art::Image ArtSource::backdrop_band(std::span<const Sprite>, BandSide) const { return {}; }
+
+namespace art {
+
+Glyph missing_glyph(double em, double ascent) {
+    Glyph g;
+    const int w = std::max(3, static_cast<int>(std::lround(em * 0.5)));
+    const int h = std::max(4, static_cast<int>(std::lround(em * 0.7)));
+    const int t = std::max(1, static_cast<int>(std::lround(em * 0.06)));
+    g.advance = em * missing_glyph_advance;
+    g.xoffset = std::round(em * 0.08);
+    g.yoffset = std::round(ascent) - h;
+    g.image.width = w, g.image.height = h;
+    g.image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x >= t && x < w - t && y >= t && y < h - t) continue;
+            std::uint8_t* p = &g.image.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    return g;
+}
+
+}  // namespace art
 
 }  // namespace plk

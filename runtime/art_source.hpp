@@ -26,6 +26,11 @@ struct Glyph {
     double advance = 0, xoffset = 0, yoffset = 0;  // yoffset from the line's top
 };
 
+// A hollow box the size of a capital, so that a character no face has shows as missing instead
+// of vanishing or passing for another; `ascent` is the line's top to its baseline.
+Glyph missing_glyph(double em, double ascent);
+inline constexpr double missing_glyph_advance = 0.66;  // of the em
+
 }  // namespace art
 
 // A side of the field, for what is drawn beyond it.

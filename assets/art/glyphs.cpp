@@ -37,26 +37,6 @@ const stbtt_fontinfo* fallback_for(char32_t c) {
     return file ? face_from_file(*file) : nullptr;
 }
 
-// A hollow box the size of a capital, so that a character no face has shows as missing instead
-// of vanishing or passing for another.
-Glyph tofu(double em, double ascent) {
-    Glyph g;
-    const int w = std::max(3, static_cast<int>(std::lround(em * 0.5)));
-    const int h = std::max(4, static_cast<int>(std::lround(em * 0.7)));
-    const int t = std::max(1, static_cast<int>(std::lround(em * 0.06)));
-    g.advance = em * 0.66;
-    g.xoffset = std::round(em * 0.08);
-    g.yoffset = std::round(ascent) - h;
-    g.image.width = w, g.image.height = h;
-    g.image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x >= t && x < w - t && y >= t && y < h - t) continue;
-            std::uint8_t* p = &g.image.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = p[1] = p[2] = p[3] = 255;
-        }
-    return g;
-}
 
 }  // namespace
 
@@ -158,7 +138,7 @@ Glyph render_glyph(char32_t codepoint, double pixel_height) {
     if (invisible(codepoint)) return g;
     const double em = em_pixels(pixel_height), ascent = ascent_pixels(pixel_height);
     const Pick p = pick(main, codepoint, pixel_height);
-    if (!p.fi) return tofu(em, ascent);
+    if (!p.fi) return missing_glyph(em, ascent);
     const stbtt_fontinfo* fi = p.fi;
     const int index = p.index;
     const float s = p.s;

@@ -36,28 +36,7 @@ bool ignorable(char32_t c) {
 
 bool blank(char32_t c) { return c == U' ' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200A) || c == 0x3000; }
 
-// A hollow box the size of a capital, so that a character no face has shows as missing instead
-// of vanishing or passing for another.
-art::Glyph tofu(double em, double ascent) {
-    art::Glyph g;
-    const int w = std::max(3, static_cast<int>(std::lround(em * 0.5)));
-    const int h = std::max(4, static_cast<int>(std::lround(em * 0.7)));
-    const int t = std::max(1, static_cast<int>(std::lround(em * 0.06)));
-    g.advance = em * 0.66;
-    g.xoffset = std::round(em * 0.08);
-    g.yoffset = std::round(ascent) - h;
-    g.image.width = w, g.image.height = h;
-    g.image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x >= t && x < w - t && y >= t && y < h - t) continue;
-            std::uint8_t* p = &g.image.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = p[1] = p[2] = p[3] = 255;
-        }
-    return g;
-}
 
-constexpr double tofu_advance = 0.66;  // of the em
 
 // `from` (straight RGBA) shrunk or stretched to `width x height`: each pixel the average of
 // the source pixels it covers, weighted by their opacity so that no dark fringe shows.
@@ -327,7 +306,7 @@ TextShaper::Line TextShaper::lay_out(std::string_view text, double pixel_height)
                 // What no face has is a box; a blank the face lacks is a gap.
                 std::size_t at = p.cluster;
                 const bool gap = blank(utf8_decode(text, at));
-                p.advance = em * (gap ? 0.25 : tofu_advance);
+                p.advance = em * (gap ? 0.25 : art::missing_glyph_advance);
                 if (!gap) line.glyphs.push_back(p);
                 pen += p.advance;
                 continue;
@@ -405,7 +384,7 @@ art::Glyph TextShaper::render(int face_id, std::uint32_t glyph, double pixel_hei
     g.image.rgba.assign(4, 0);
     if (!ready() || pixel_height <= 0) return g;
     const double ascent = ascent_pixels(pixel_height);
-    if (face_id == no_face || face_id >= static_cast<int>(faces_.size())) return tofu(em_pixels(pixel_height), ascent);
+    if (face_id == no_face || face_id >= static_cast<int>(faces_.size())) return art::missing_glyph(em_pixels(pixel_height), ascent);
     const Face& face = *faces_[static_cast<std::size_t>(face_id)];
     const auto s = static_cast<float>(scale(face, pixel_height));
     if (face.pictures) return picture(face, glyph, s, ascent);
