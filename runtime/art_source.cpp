@@ -56,6 +56,15 @@ Glyph missing_glyph(double em, double ascent) {
     return g;
 }
 
+Image coverage_image(const std::vector<std::uint8_t>& coverage, int w, int h) {
+    Image image;
+    image.width = w, image.height = h;
+    image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+    const std::size_t n = std::min(coverage.size(), image.rgba.size() / 4);
+    for (std::size_t i = 0; i < n; ++i) image.rgba[i * 4 + 3] = coverage[i];
+    return image;
+}
+
 }  // namespace art
 
 }  // namespace plk

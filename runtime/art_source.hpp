@@ -30,6 +30,9 @@ struct Glyph {
 // of vanishing or passing for another; `ascent` is the line's top to its baseline.
 Glyph missing_glyph(double em, double ascent);
 inline constexpr double missing_glyph_advance = 0.66;  // of the em
+// A rasterised glyph's coverage (w × h, one byte a pixel) as white with that coverage for alpha,
+// so that a tint colours it.
+Image coverage_image(const std::vector<std::uint8_t>& coverage, int w, int h);
 
 }  // namespace art
 

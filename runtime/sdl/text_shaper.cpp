@@ -398,14 +398,9 @@ art::Glyph TextShaper::render(int face_id, std::uint32_t glyph, double pixel_hei
     g.xoffset = x0;
     g.yoffset = ascent + static_cast<float>(y0);
     if (w == 0 || h == 0) return g;
-    g.image.width = w, g.image.height = h;
-    g.image.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    std::vector<unsigned char> cov(static_cast<std::size_t>(w) * h);
+    std::vector<std::uint8_t> cov(static_cast<std::size_t>(w) * h);
     stbtt_MakeGlyphBitmap(&face.info, cov.data(), w, h, w, s, s, index);
-    for (std::size_t i = 0; i < cov.size(); ++i) {
-        g.image.rgba[i * 4] = g.image.rgba[i * 4 + 1] = g.image.rgba[i * 4 + 2] = 255;
-        g.image.rgba[i * 4 + 3] = cov[i];
-    }
+    g.image = art::coverage_image(cov, w, h);
     return g;
 }
 
