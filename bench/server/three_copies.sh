@@ -74,8 +74,18 @@ wait_copies() {
   done
 }
 
-# haproxy in front of the copies in `ports`, each checked by /api/health; sets proxy_port.
+# haproxy in front of the copies in `ports`, each checked by /api/health; sets proxy_port. The
+# free port is only free when it is picked: another program on the machine may bind it before
+# haproxy does, so a proxy that could not bind is started again on another port.
 start_proxy() {
+  local attempt
+  for attempt in 1 2 3; do
+    try_proxy && return 0
+  done
+  cat "$scratch/haproxy.log" >&2
+  exit 1
+}
+try_proxy() {
   proxy_port=$(free_port)
   {
     echo "global"
@@ -101,13 +111,16 @@ start_proxy() {
     done
   } >"$scratch/haproxy.cfg"
   haproxy -f "$scratch/haproxy.cfg" -db >"$scratch/haproxy.log" 2>&1 &
-  pids+=($!)
+  local proxy=$!
+  pids+=($proxy)
   for _ in $(seq 1 100); do
-    python3 -c "import urllib.request as u; u.urlopen('http://127.0.0.1:$proxy_port/api/health', timeout=2)" 2>/dev/null && return 0
+    # What answers must be this haproxy, not whatever took the port first.
+    kill -0 "$proxy" 2>/dev/null || return 1
+    python3 -c "import urllib.request as u; u.urlopen('http://127.0.0.1:$proxy_port/api/health', timeout=2)" 2>/dev/null &&
+      kill -0 "$proxy" 2>/dev/null && return 0
     sleep 0.1
   done
-  cat "$scratch/haproxy.log" >&2
-  exit 1
+  return 1
 }
 
 stop_all() {
