@@ -18,6 +18,7 @@ EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_x, int field_y, i
 EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
 EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
 EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
+EM_JS(int, plk_gfx_ready, (), { return PLK.gfx.ready() ? 1 : 0; });
 EM_JS(void, plk_gfx_begin, (const double* rects, int count), { PLK.gfx.begin(rects, count); });
 EM_JS(void, plk_gfx_end, (), { PLK.gfx.end(PLK.gfx.fx, PLK.gfx.fy, PLK.gfx.fw, PLK.gfx.fh); });
 EM_JS(void, plk_gfx_bands, (int top, int bottom, int left, int right), { PLK.gfx.bands(top, bottom, left, right); });
@@ -248,6 +249,8 @@ bool WebCanvas::present(double tick_start) {
         whole_ = false;
         return false;
     }
+    // The painter is behind: this picture waits for the next animation frame.
+    if (!plk_gfx_ready()) return false;
     // Only where the frame differs from the page's picture, when it can tell: the rest of the
     // page holds it already.
     rects_.clear();
