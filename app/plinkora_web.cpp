@@ -135,9 +135,10 @@ struct WebGame {
             }
         }
         // The images first, then the music's level and the sounds, which no scene needs
-        // before a tap.
+        // before a tap. The next scene's images wait while the picture on the page waits for
+        // its own: one image is made at a time.
         while (emscripten_get_now() - tick_start < ahead_budget_ms) {
-            if (!coming.empty()) {
+            if (!coming.empty() && canvas.whole()) {
                 if (canvas.make_ahead(coming.back())) coming.pop_back();
             } else if (!audio.measure_music() && !audio.make_next()) {
                 break;

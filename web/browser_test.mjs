@@ -338,6 +338,8 @@ async function loadingScreen(page) {
   await page.waitForSelector('#loading', { state: 'detached', timeout: SCENE_WAIT_MS });
   const s = await state(page);
   check(!!s && s.frame >= 2, 'the game\'s first picture replaces the loading screen', s && s.frame);
+  // Early in the splash (2.6 s), not when its picture happens to be made between other images.
+  check(!!s && s.scene === 'splash_room' && s.frame < 60, 'the loading screen goes within a second of the splash\'s start', s && { scene: s.scene, frame: s.frame });
   await page.unroute('**/index.wasm');
 }
 
@@ -670,12 +672,25 @@ async function guestPage(browser) {
 }
 
 // The pictures are painted by a worker that holds the page's canvas; a browser that cannot
-// hand the canvas over gets them painted on the main thread, the same.
+// hand the canvas over, or whose worker never starts (a site's policy), gets them painted on
+// the main thread, the same.
+function noHandOver() { delete HTMLCanvasElement.prototype.transferControlToOffscreen; }
+function workerNeverStarts() {
+  window.Worker = class extends EventTarget {
+    constructor() {
+      super();
+      setTimeout(() => { if (this.onerror) this.onerror(new ErrorEvent('error', { message: 'refused' })); }, 200);
+    }
+    postMessage() {}
+    terminate() {}
+  };
+}
 async function painters(browser) {
   const context = await browser.newContext(PHONE);
-  for (const here of [false, true]) {
+  for (const [init, shot] of [[null, 'phone-title'], [noHandOver, 'phone-title-no-hand-over'], [workerNeverStarts, 'phone-title-no-worker']]) {
+    const here = !!init;
     const page = await context.newPage();
-    if (here) await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    if (init) await page.addInitScript(init);
     await page.goto(await baseUrl);
     const s = await until(page, (t) => t.scene === 'room4' && t.frame > 300, SCENE_WAIT_MS);
     const seen = await quietly(page, `(async () => {
@@ -684,10 +699,10 @@ async function painters(browser) {
       for (const r of rows) for (let i = 0; i < r.length; i += 4, n++) lit += (r[i] + r[i + 1] + r[i + 2]) / 3;
       return { worker: !!g.worker, here: !!g.pageCtx, shown: g.shown, lit: lit / n };
     })()`);
-    const where = here ? 'on the main thread' : 'by a worker';
+    const where = !init ? 'by a worker' : init === noHandOver ? 'on the main thread where the canvas cannot be handed over' : 'on the main thread when the worker never starts';
     check(!!s && seen.worker === !here && seen.here === here, `the title's pictures are painted ${where}`, seen);
     check(seen.shown > 10 && seen.lit > 40, `the pictures painted ${where} show the title`, seen);
-    await page.screenshot({ path: join(shots, here ? 'phone-title-painted-here.png' : 'phone-title.png') });
+    await page.screenshot({ path: join(shots, shot + '.png') });
     await page.close();
   }
   await context.close();

@@ -219,10 +219,10 @@ function PLK_painter(page, report) {
       return out;
     },
 
-    // Calls as [name, arguments...], in order; a frame's end is answered with the pictures
-    // shown so far.
+    // Calls as [name, arguments...], in order; frames' ends are answered with how many ended
+    // and the pictures shown so far.
     run: function (calls) {
-      var ended = false;
+      var ended = 0;
       for (var i = 0; i < calls.length; i++) {
         var c = calls[i];
         if (c[0] === 'rows') {
@@ -230,9 +230,9 @@ function PLK_painter(page, report) {
           continue;
         }
         this[c[0]].apply(this, c.slice(1));
-        if (c[0] === 'end') ended = true;
+        if (c[0] === 'end') ended++;
       }
-      if (ended) report({ shown: this.shown });
+      if (ended) report({ shown: this.shown, ended: ended });
     },
   };
   return P;
@@ -246,4 +246,5 @@ function PLK_painterWorker() {
     if (e.data.canvas) painter = PLK_painter(e.data.canvas, report);
     else if (painter) painter.run(e.data.calls);
   };
+  report({ running: true });
 }

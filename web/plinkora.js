@@ -37,27 +37,60 @@ PLK.gfx = {
     var hand = this.page.dataset.paint !== 'here' && typeof this.page.transferControlToOffscreen === 'function' &&
       typeof OffscreenCanvas !== 'undefined' && typeof Worker !== 'undefined';
     if (hand) {
+      // The canvas is handed over only once the worker runs (a site's policy may forbid it);
+      // until then its calls wait, and a worker that never starts leaves them to be painted here.
       try {
         var source = PLK_painter.toString() + '\n(' + PLK_painterWorker.toString() + ')();\n';
         var worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-        var canvas = this.page.transferControlToOffscreen();
+        var self = this;
         worker.onmessage = function (e) { heard(e.data); };
-        worker.onerror = function (e) { console.error('plinkora: the painter stopped: ' + (e.message || e)); };
-        worker.postMessage({ canvas: canvas }, [canvas]);
+        worker.onerror = function (e) {
+          if (self.starting) self.paintHere();
+          else console.error('plinkora: the painter stopped: ' + (e.message || e));
+        };
         this.worker = worker;
+        this.starting = true;
         return;
       } catch (e) { /* painted here */ }
     }
-    this.painter = PLK_painter(this.page, heard);
+    this.paintHere();
+  },
+
+  starting: false,              // the worker has not said it runs yet
+  handOver: function () {
+    this.starting = false;
+    try {
+      var canvas = this.page.transferControlToOffscreen();
+      this.worker.postMessage({ canvas: canvas }, [canvas]);
+    } catch (e) {
+      this.paintHere();
+      return;
+    }
+    this.flush();
+  },
+
+  paintHere: function () {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    this.starting = false;
+    this.painter = PLK_painter(this.page, this.heard.bind(this));
     this.pageCtx = this.painter.ctx;
+    this.painter.run(this.calls);
+    this.calls = [];
+    this.transfer = [];
+    this.pending = 0;
+    this.shown = this.sent = this.painter.shown;
+    this.callShownWaits();
   },
 
   // What the painter tells: pictures shown, canvases lost, rows read.
   heard: function (m) {
-    if (m.shown !== undefined) {
+    if (m.running) {
+      this.handOver();
+    } else if (m.shown !== undefined) {
       this.shown = m.shown;
-      if (this.pending > 0) this.pending--;
-      if (this.pending === 0) this.shownWaits.splice(0).forEach(function (done) { done(); });
+      this.pending = Math.max(0, this.pending - m.ended);
+      this.callShownWaits();
     } else if (m.lost === 'art') {
       this.artLost = true;
     } else if (m.lost === 'surface') {
@@ -88,7 +121,7 @@ PLK.gfx = {
 
   flush: function () {
     this.flushing = false;
-    if (!this.calls.length) return;
+    if (!this.calls.length || this.starting) return;
     this.worker.postMessage({ calls: this.calls }, this.transfer);
     this.calls = [];
     this.transfer = [];
@@ -97,10 +130,19 @@ PLK.gfx = {
   // A new frame may wait behind the one the painter draws, no more: a painter slower than the
   // game's frames shows fewer of them rather than later ones.
   ready: function () { return this.pending < 2; },
-  shownWaits: [],
+  // `done` once every picture sent so far is on the page.
+  sent: 0, shownWaits: [],
   afterShown: function (done) {
-    if (this.pending === 0) done();
-    else this.shownWaits.push(done);
+    if (this.shown >= this.sent) done();
+    else this.shownWaits.push({ upTo: this.sent, done: done });
+  },
+  callShownWaits: function () {
+    var shown = this.shown;
+    this.shownWaits = this.shownWaits.filter(function (w) {
+      if (w.upTo > shown) return true;
+      w.done();
+      return false;
+    });
   },
 
   resize: function (pageW, pageH, fx, fy, fw, fh) {
@@ -141,6 +183,7 @@ PLK.gfx = {
 
   // (x, y, w, h): the field's rectangle, for whatever draws over it (the watch page's marks).
   end: function (x, y, w, h) {
+    this.sent++;
     this.call(['end']);
     if (this.painter) {
       this.shown = this.painter.shown;

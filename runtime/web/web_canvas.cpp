@@ -216,24 +216,27 @@ bool WebCanvas::big(Sprite sprite) const {
 }
 
 // A big image not made yet (the splash's picture, on the first frame) is made a band of rows at
-// a time, in the time the animation frame has left, over as many animation frames as it takes;
-// the picture waits for all of its images and is drawn in an animation frame of its own, so no
-// one task makes images and draws too. Every other animation frame makes a band whatever the
-// time, so that a device slower than the budget still gets there.
+// a time, in the time the animation frame has left, and at least one band each animation frame,
+// over as many of them as it takes; the picture waits for all of its images and is drawn in the
+// animation frame after the last band, so no one task makes images and draws too.
 bool WebCanvas::make_big_images(double tick_start) {
     bool stepped = false;
     for (const DrawList::Call& c : frame_.calls()) {
         if (c.op != DrawList::Call::Op::sprite || !big(c.sprite)) continue;
-        while (!make_ahead(c.sprite, c.frame)) {
-            if (emscripten_get_now() - tick_start > slice_ms && (stepped || !starved_)) {
-                starved_ = !stepped;
-                return false;
-            }
+        while (!made(c.sprite, c.frame)) {
+            if (stepped && emscripten_get_now() - tick_start > slice_ms) return false;
+            make_ahead(c.sprite, c.frame);
             stepped = true;
         }
     }
-    starved_ = false;
     return !stepped;
+}
+
+bool WebCanvas::made(Sprite sprite, int frame) const {
+    const auto& slots = frames_[static_cast<std::size_t>(sprite)];
+    const int frames = std::max(art_.sprites().info(sprite).frames, 1);
+    frame = ((frame % frames) + frames) % frames;
+    return !slots.empty() && slots[static_cast<std::size_t>(frame)] != 0;
 }
 
 bool WebCanvas::present(double tick_start) {

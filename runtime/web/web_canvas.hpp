@@ -82,6 +82,7 @@ private:
     // Makes the frame's big images in the animation frame's spare time; true when they were
     // all made before it.
     bool make_big_images(double tick_start);
+    bool made(Sprite, int frame) const;
     void lose_picture();
     void find_backdrop();
     void paint_bands();
@@ -107,7 +108,6 @@ private:
     std::uint64_t drawn_surfaces_ = 0;
     std::vector<FieldRect> areas_;
     std::vector<double> rects_;  // page pixels: x, y, width, height each
-    bool starved_ = false;  // the last animation frame had no time to make a band
     // The images covering the whole field that the last frame drew, in order, which the bands
     // carry on (a frame with none, the pause's, keeps the bands there were).
     std::vector<Sprite> backdrop_, layers_;
