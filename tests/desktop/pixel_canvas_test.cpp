@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,6 +186,42 @@ TEST(PixelCanvas, TurnsMirrorsAndStretchesAnImageAsTheDesktopDoes) {
             // The one image is a small part of the field: every pixel that differs counts.
             EXPECT_LT(d.share, 0.0005) << d.mean << " " << d.max;
         }
+}
+
+// A screen of another shape, as the window shows it: the field as large as fits, centred, and
+// the backdrop carried on in the bands beside it (black where the frame draws none).
+TEST(PixelCanvas, AScreenOfAnotherShapeIsTheWindowsPicture) {
+    struct Case {
+        int width, height;
+        bool backdrop;
+    };
+    for (const Case c : {Case{1280, 800, true}, Case{600, 1300, true}, Case{900, 600, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface);
+        SdlCanvas window(game_art(), SDL_CreateSoftwareRenderer(surface), surface);
+        PixelCanvas memory(game_art(), 1);
+        for (Canvas* canvas : {static_cast<Canvas*>(&window), static_cast<Canvas*>(&memory)}) {
+            const SpriteInfo& field = window.sprite_info(Sprite::spr_field);
+            canvas->begin_frame();
+            if (c.backdrop) canvas->draw_sprite(Sprite::spr_field, 0, field.xorigin, field.yorigin, 1, 1, 0, white, 1);
+            canvas->fill_rect(0, 0, 40, 40, white, 1);  // at the field's edge: not carried on
+            canvas->draw_sprite(Sprite::spr_bomb, 0, 240, 400, 1, 1, 0, white, 1);
+            canvas->end_frame();
+        }
+        window.present();
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height) * 4);
+        for (int y = 0; y < c.height; ++y)
+            std::memcpy(&shown[static_cast<std::size_t>(y) * static_cast<std::size_t>(c.width) * 4],
+                        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                        static_cast<std::size_t>(c.width) * 4);
+        const art::Image mine = memory.screen(c.width, c.height);
+        ASSERT_EQ(mine.width, c.width);
+        ASSERT_EQ(mine.height, c.height);
+        const Difference d = compare(shown, mine.rgba);
+        EXPECT_LT(d.mean, mean_bound);
+        EXPECT_LT(d.share, share_bound) << d.max;
+    }
 }
 
 }  // namespace
