@@ -47,9 +47,10 @@ bool parse(std::string_view arg, Shot& shot) {
            shot.width <= 3840 && shot.height <= 3840;
 }
 
-int fail(const std::string& message) {
+// Status 2 for a bad command line or script, 1 for a picture that cannot be written.
+int fail(const std::string& message, int status = 2) {
     std::cerr << "make_screenshots: " << message << "\n";
-    return 2;
+    return status;
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     PixelCanvas& canvas = *owned;
     config.image_canvas = std::move(owned);
     config.save_dir = make_temp_save_dir();
-    if (config.save_dir.empty()) return fail("cannot make a temporary save directory");
+    if (config.save_dir.empty()) return fail("cannot make a temporary save directory", 1);
     config.remove_save_dir = true;
     return run_launch("make_screenshots", 2, say_on_stderr, [&] {
         Simulation sim(std::move(config));
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
             sim.step();
             for (const Shot& shot : shots)
                 if (shot.frame == f && !write_png(shot.path, canvas.screen(shot.width, shot.height)))
-                    return fail("cannot write '" + shot.path + "'");
+                    return fail("cannot write '" + shot.path + "'", 1);
         }
         return 0;
     });

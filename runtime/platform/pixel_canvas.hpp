@@ -3,7 +3,6 @@
 // no desktop renderer (the browser build's simulator, the tool that makes the web app's
 // pictures). Like the desktop canvas it keeps a frame's draws and draws them when its pixels
 // are wanted, through the same list of draws, at the same places.
-#include <memory>
 #include <string>
 
 #include "runtime/art_source.hpp"
