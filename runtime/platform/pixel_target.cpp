@@ -8,7 +8,8 @@ namespace plk {
 namespace {
 
 // The whole pixels the desktop's software renderer makes of a float coordinate: it truncates.
-int whole(double v) { return static_cast<int>(static_cast<float>(v)); }
+// (Kept within what an int holds: a draw far off the image must not overflow.)
+int whole(double v) { return static_cast<int>(static_cast<float>(std::clamp(v, -1e9, 1e9))); }
 
 std::uint8_t to_byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
 
@@ -71,7 +72,7 @@ void PixelTarget::clear(Color c) {
 void PixelTarget::set_clip(PixelRect r) { clip_ = intersect(r, {0, 0, image_.width, image_.height}); }
 
 void PixelTarget::fill(double x, double y, double w, double h, Color c, std::uint8_t alpha) {
-    if (alpha == 0) return;
+    if (alpha == 0 || !std::isfinite(x + y + w + h)) return;
     // As the software renderer fills: truncated, and never thinner than a pixel.
     const PixelRect r = intersect({whole(x), whole(y), std::max(whole(w), 1), std::max(whole(h), 1)}, clip_);
     const double a = alpha / 255.0;
@@ -95,6 +96,8 @@ void PixelTarget::copy(const PixelTarget& from, double x, double y, double w, do
 
 void PixelTarget::place(const art::Image& im, const Placement& given, Color tint, std::uint8_t alpha, bool blend) {
     if (im.width <= 0 || im.height <= 0 || alpha == 0) return;
+    if (!std::isfinite(given.x + given.y + given.width + given.height + given.turn + given.pivot_x + given.pivot_y))
+        return;
     Placement p = given;
     const double turn = std::fmod(p.turn, 360.0);
     if (turn == 0) {
@@ -111,8 +114,15 @@ void PixelTarget::place(const art::Image& im, const Placement& given, Color tint
         const double tx = cx + dx * cs - dy * sn, ty = cy + dx * sn + dy * cs;
         x0 = std::min(x0, tx), y0 = std::min(y0, ty), x1 = std::max(x1, tx), y1 = std::max(y1, ty);
     }
-    const int bx = static_cast<int>(std::floor(x0)), by = static_cast<int>(std::floor(y0));
-    const PixelRect r = intersect({bx, by, static_cast<int>(std::ceil(x1)) - bx, static_cast<int>(std::ceil(y1)) - by}, clip_);
+    // Cut to the clip before it becomes whole pixels, so that no bound overflows.
+    const auto within = [](double v, int lo, int hi) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(lo), static_cast<double>(hi)));
+    };
+    const int bx = within(std::floor(x0), clip_.x, clip_.x + clip_.width);
+    const int by = within(std::floor(y0), clip_.y, clip_.y + clip_.height);
+    const int ex = within(std::ceil(x1), clip_.x, clip_.x + clip_.width);
+    const int ey = within(std::ceil(y1), clip_.y, clip_.y + clip_.height);
+    const PixelRect r{bx, by, ex - bx, ey - by};
     // Laid texel on pixel: no filtering at all.
     const bool exact = turn == 0 && !p.mirror_x && !p.mirror_y && p.width == im.width && p.height == im.height;
     const double su = im.width / p.width, sv = im.height / p.height;

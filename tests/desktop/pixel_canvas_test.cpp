@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,35 @@ TEST(PixelCanvas, TurnsMirrorsAndStretchesAnImageAsTheDesktopDoes) {
             // The one image is a small part of the field: every pixel that differs counts.
             EXPECT_LT(d.share, 0.0005) << d.mean << " " << d.max;
         }
+}
+
+// Draws with absurd numbers (a runaway animation, a bad division): those that are not numbers
+// draw nothing, and huge ones draw what lies on the field without overflowing (the sanitizer
+// build watches for that).
+TEST(PixelCanvas, AbsurdPlacesAndSizesNeitherOverflowNorSmear) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const auto frame = [](PixelCanvas& canvas, std::initializer_list<double> values) {
+        canvas.begin_frame();
+        canvas.fill_rect(0, 0, 480, 800, Color{10, 20, 30}, 1);
+        for (const double v : values) {
+            canvas.draw_sprite(Sprite::spr_bomb, 0, v, 400, 1, 1, 0, white, 1);
+            canvas.draw_sprite(Sprite::spr_bomb, 0, 240, v, 1, 1, 30, white, 1);
+            canvas.draw_sprite(Sprite::spr_bomb, 0, 240, 400, v, v, 0, white, 1);
+            canvas.draw_sprite(Sprite::spr_bomb, 0, 240, 400, 1, 1, v, white, 1);
+            canvas.fill_rect(v, 0, 10, 10, white, 1);
+            canvas.fill_rect(0, 0, v, v, white, 1);
+        }
+        canvas.end_frame();
+        return canvas.field();
+    };
+    PixelCanvas canvas(game_art(), 1);
+    const art::Image none = frame(canvas, {inf, -inf, nan});
+    ASSERT_EQ(none.width, 480);
+    std::size_t other = 0;
+    for (std::size_t i = 0; i < none.rgba.size(); i += 4)
+        other += none.rgba[i] != 10 || none.rgba[i + 1] != 20 || none.rgba[i + 2] != 30;
+    EXPECT_EQ(other, 0u);
+    EXPECT_EQ(frame(canvas, {1e300, -1e300, 3e9, -3e9}).width, 480);
 }
 
 // A screen of another shape, as the window shows it: the field as large as fits, centred, and
