@@ -184,7 +184,7 @@ struct WebGame {
         turned();
         // One picture per animation frame, the last frame's, and none when it shows already.
         // The splash's first whole picture ends the page's loading screen.
-        canvas.present();
+        canvas.present(start);
         if (!page_ready && frames_run >= 2 && canvas.whole()) {
             page_ready = true;
             plk_page_ready();

@@ -175,7 +175,7 @@ struct Watch {
                 if (now && !counted_down) skipping = false;
                 counted_down = now;
             }
-            canvas.present();
+            canvas.present(start);
             if (!skipping) {
                 audio.set_platform_muted(paused);
                 clock.reset();
@@ -185,7 +185,7 @@ struct Watch {
         if (paused) return;
         const int due = clock.advance(static_cast<std::int64_t>(elapsed * 1e6));
         for (int i = 0; i < due * speed && !ended; ++i) step(i + 1 == due * speed);
-        canvas.present();  // the last frame's picture, once per animation frame
+        canvas.present(start);  // the last frame's picture, once per animation frame
         while (emscripten_get_now() - start < spare_budget_ms)
             if (!audio.measure_music() && !audio.make_next()) break;
     }

@@ -36,10 +36,10 @@ const PHONE = {
 };
 const BUBBLES = new Set(['bubble', 'orange_bubble', 'blue_bubble', 'yellow_bubble', 'green_bubble']);
 
-// In the page from its start: long tasks, the first paint, the title's arrival, animation-frame
-// lengths, and a count of the pictures put on the page.
+// In the page from its start: long tasks, the first paint, the title's arrival and
+// animation-frame lengths.
 function watch() {
-  const w = (window.__phone = { long: [], paint: -1, title: -1, titleFrame: -1, gaps: [], shown: 0, lastRaf: 0 });
+  const w = (window.__phone = { long: [], paint: -1, title: -1, titleFrame: -1, gaps: [], lastRaf: 0 });
   try {
     new PerformanceObserver((l) => { for (const e of l.getEntries()) w.long.push([e.startTime, e.duration]); })
       .observe({ type: 'longtask', buffered: true });
@@ -51,11 +51,6 @@ function watch() {
     if (w.lastRaf) w.gaps.push(t - w.lastRaf);
     if (w.gaps.length > 20000) w.gaps.splice(0, 10000);
     w.lastRaf = t;
-    if (w.title < 0 && window.PLK && window.PLK.gfx && !window.PLK.gfx.__counted) {
-      const gfx = window.PLK.gfx, end = gfx.end;
-      gfx.end = function () { w.shown++; return end.apply(this, arguments); };
-      gfx.__counted = true;
-    }
     if (w.title < 0 && window.plinkora) {
       const s = window.plinkora.state();
       if (s && s.scene === 'room4') { w.title = performance.now(); w.titleFrame = s.frame; }
@@ -142,6 +137,29 @@ async function busyShare(cdp, ms) {
   return (await taskSeconds(cdp) - t0) / ((Date.now() - w0) / 1000);
 }
 
+// The page's pictures are rasterised by a worker of its own where the browser can hand it the
+// canvas. The throttling reaches only the page's main thread, not a worker, so the painter's
+// time is read from a trace and reported at this machine's speed, with what it would be on a
+// CPU slowed as much.
+async function startPainterTrace(cdp) {
+  const events = [];
+  const onData = (d) => events.push(...d.value);
+  cdp.on('Tracing.dataCollected', onData);
+  await cdp.send('Tracing.start', { traceConfig: { includedCategories: ['toplevel', '__metadata'] }, transferMode: 'ReportEvents' });
+  const w0 = Date.now();
+  return async () => {
+    const done = new Promise((r) => cdp.once('Tracing.tracingComplete', r));
+    await cdp.send('Tracing.end');
+    await done;
+    cdp.off('Tracing.dataCollected', onData);
+    const secs = (Date.now() - w0) / 1000;
+    const workers = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'DedicatedWorker thread').map((e) => e.pid + ':' + e.tid));
+    let us = 0;
+    for (const e of events) if (e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' && workers.has(e.pid + ':' + e.tid)) us += e.dur;
+    return workers.size ? us / 1e6 / secs : NaN;
+  };
+}
+
 // The page's timings; where its own watch missed the title (an animation frame that never
 // came), the moment the protocol's poll saw it, up to 100 ms late.
 async function timings(cdp, s) {
@@ -182,14 +200,17 @@ async function oneLoad() {
 
   // The idle title, once its buttons have come in.
   await until(cdp, (t) => t.scene === 'room4' && t.frame > s.frame + 240, 120000);
+  let painter = await startPainterTrace(cdp);
   out.titleBusy = await busyShare(cdp, 5000);
+  out.titlePainter = await painter();
 
   // A run, tapped busily.
   s = await state(cdp);
   await tap(cdp, s, 240, 470);
   s = await until(cdp, (t) => t.start === 1, 120000);
-  const f0 = s.frame, shown0 = (await read(cdp, 'window.__phone.shown')), t0 = Date.now();
+  const f0 = s.frame, shown0 = (await read(cdp, 'window.PLK.gfx.shown')), t0 = Date.now();
   const gaps0 = (await read(cdp, 'window.__phone.gaps.length'));
+  painter = await startPainterTrace(cdp);
   while (Date.now() - t0 < 10000 && s.start === 1) {
     const bubbles = s.entities.filter((e) => BUBBLES.has(e.kind));
     for (const b of bubbles.slice(0, 2)) await tap(cdp, s, b.x, b.y);
@@ -198,7 +219,9 @@ async function oneLoad() {
   }
   const secs = (Date.now() - t0) / 1000;
   out.gameFps = (s.frame - f0) / secs;
-  out.drawnFps = ((await read(cdp, 'window.__phone.shown')) - shown0) / secs;
+  out.drawnFps = ((await read(cdp, 'window.PLK.gfx.shown')) - shown0) / secs;
+  out.runPainter = await painter();
+  out.painterMs = 1000 * out.runPainter / out.drawnFps;
   const gaps = (await read(cdp, `window.__phone.gaps.slice(${gaps0})`)) || [];
   out.over20 = gaps.length ? gaps.filter((g) => g > 20).length / gaps.length : NaN;
   out.runEnded = s.start !== 1;
@@ -210,7 +233,9 @@ async function oneLoad() {
       await tap(cdp, s, pause.x, pause.y);
       await until(cdp, (t) => t.paused, 10000);
       await sleep(1000);
+      painter = await startPainterTrace(cdp);
       out.pauseBusy = await busyShare(cdp, 5000);
+      out.pausePainter = await painter();
     }
   }
   await context.close();
@@ -233,6 +258,13 @@ try {
   console.log(`idle title main thread busy    ${fmt(100 * med('titleBusy'), 1)} %`);
   console.log(`busy run                       ${fmt(med('gameFps'), 1)} game frames/s, ${fmt(med('drawnFps'), 1)} pictures/s, ${fmt(100 * med('over20'), 2)} % animation frames over 20 ms${results.some((r) => r.runEnded) ? ' (a run ended early)' : ''}`);
   console.log(`pause main thread busy         ${fmt(100 * med('pauseBusy'), 1)} %`);
+  const slow = (k) => (cpu > 1 ? `, about ${fmt(100 * cpu * med(k), 1)} % on a CPU ${cpu}x slower` : '');
+  if (results.some((r) => Number.isFinite(r.titlePainter))) {
+    console.log(`painter worker busy (not slowed by the throttling): title ${fmt(100 * med('titlePainter'), 1)} %${slow('titlePainter')}; ` +
+      `pause ${fmt(100 * med('pausePainter'), 1)} %; busy run ${fmt(med('painterMs'), 2)} ms a picture${cpu > 1 ? `, about ${fmt(cpu * med('painterMs'), 1)} ms on a CPU ${cpu}x slower` : ''}`);
+  } else {
+    console.log('painter                        on the main thread (the page could not hand its canvas to a worker)');
+  }
 } finally {
   await browser.close();
   server.kill();

@@ -29,7 +29,7 @@ if(EMSCRIPTEN)
   set(PLK_SITE ${CMAKE_BINARY_DIR}/site)
   set_target_properties(plinkora-web PROPERTIES
     OUTPUT_NAME index SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${PLK_SITE})
-  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/plinkora.js ${CMAKE_SOURCE_DIR}/web/saves.js)
+  set(PLK_WEB_GLUE ${CMAKE_SOURCE_DIR}/web/painter.js ${CMAKE_SOURCE_DIR}/web/plinkora.js ${CMAKE_SOURCE_DIR}/web/saves.js)
 
   # The launcher's icons, drawn by the game's own art code run under node.
   find_program(PLK_NODE NAMES node nodejs REQUIRED)
@@ -91,6 +91,7 @@ if(EMSCRIPTEN)
     # little once it runs.
     -Oz
     -sMALLOC=emmalloc
+    --pre-js=${CMAKE_SOURCE_DIR}/web/painter.js
     --pre-js=${CMAKE_SOURCE_DIR}/web/plinkora.js
     --pre-js=${CMAKE_SOURCE_DIR}/web/saves.js
     "SHELL:--embed-file ${PLK_WEB_FACE}@${PLINKORA_FONT_PATH}"

@@ -49,7 +49,7 @@ const sessions = new WeakMap();
 async function quietly(page, expression) {
   if (!sessions.has(page)) sessions.set(page, page.context().newCDPSession(page));
   const cdp = await sessions.get(page);
-  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false });
+  const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
   if (r.exceptionDetails) throw new Error(r.exceptionDetails.text);
   return r.result.value;
 }
@@ -484,14 +484,16 @@ async function phoneRun(browser) {
   await page.screenshot({ path: join(shots, 'phone-run.png') });
   // The band above the field carries the backdrop on: smooth along each row, nothing of the
   // buttons or bubbles in it.
-  const band = await quietly(page, `(() => {
-    const g = window.PLK.gfx, c = g.pageCtx, rows = [];
-    for (const y of [2, Math.floor(g.fy / 2), g.fy - 2]) rows.push(Array.from(c.getImageData(0, y, g.page.width, 1).data));
-    let step = 0;
-    for (const r of rows) for (let i = 4; i < r.length; i += 4) for (let k = 0; k < 3; k++) step = Math.max(step, Math.abs(r[i + k] - r[i - 4 + k]));
-    return { fy: g.fy, step };
+  const band = await quietly(page, `(async () => {
+    const g = window.PLK.gfx, rows = await g.rows([2, Math.floor(g.fy / 2), g.fy - 2]);
+    let step = 0, lit = 0, n = 0;
+    for (const r of rows) for (let i = 4; i < r.length; i += 4, n++) {
+      for (let k = 0; k < 3; k++) step = Math.max(step, Math.abs(r[i + k] - r[i - 4 + k]));
+      lit += (r[i] + r[i + 1] + r[i + 2]) / 3;
+    }
+    return { fy: g.fy, step, lit: lit / n };
   })()`);
-  check(band.fy > 0 && band.step <= 6, 'the band above the field is a smooth extension of the backdrop', band);
+  check(band.fy > 0 && band.step <= 6 && band.lit > 15, 'the band above the field is a smooth extension of the backdrop', band);
 
   // Turned on its side mid-run: the run pauses through its pause button, and the page asks for
   // the phone upright until it is.
@@ -699,6 +701,30 @@ async function guestPage(browser) {
   await context.close();
 }
 
+// The pictures are painted by a worker that holds the page's canvas; a browser that cannot
+// hand the canvas over gets them painted on the main thread, the same.
+async function painters(browser) {
+  const context = await browser.newContext(PHONE);
+  for (const here of [false, true]) {
+    const page = await context.newPage();
+    if (here) await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await page.goto(await baseUrl);
+    const s = await until(page, (t) => t.scene === 'room4' && t.frame > 300, SCENE_WAIT_MS);
+    const seen = await quietly(page, `(async () => {
+      const g = window.PLK.gfx, rows = await g.rows([g.fy + Math.floor(g.fh / 2), g.fy + Math.floor(g.fh / 5)]);
+      let lit = 0, n = 0;
+      for (const r of rows) for (let i = 0; i < r.length; i += 4, n++) lit += (r[i] + r[i + 1] + r[i + 2]) / 3;
+      return { worker: !!g.worker, here: !!g.pageCtx, shown: g.shown, lit: lit / n };
+    })()`);
+    const where = here ? 'on the main thread' : 'by a worker';
+    check(!!s && seen.worker === !here && seen.here === here, `the title's pictures are painted ${where}`, seen);
+    check(seen.shown > 10 && seen.lit > 40, `the pictures painted ${where} show the title`, seen);
+    await page.screenshot({ path: join(shots, here ? 'phone-title-painted-here.png' : 'phone-title.png') });
+    await page.close();
+  }
+  await context.close();
+}
+
 const sha256 = (buf) => createHash('sha256').update(buf).digest('hex');
 
 // The offline copy: the worker takes control, the game reloads and plays with the network cut,
@@ -818,7 +844,7 @@ const browser = await chromium.launch({ executablePath: browserPath, headless: t
 const only = (process.env.PLK_BROWSER_ONLY || '').split(',').filter(Boolean);
 const part = (fn) => only.length === 0 || only.includes(fn.name);
 try {
-  for (const fn of [desktopRun, phoneRun, hiddenTabReleasesWakeLock, safeArea, guestPage, iosStartupImage, twoTabs]) {
+  for (const fn of [desktopRun, phoneRun, painters, hiddenTabReleasesWakeLock, safeArea, guestPage, iosStartupImage, twoTabs]) {
     if (part(fn)) await fn(browser);
   }
   // The offline copy in a browser of its own, so that nothing the earlier pages left behind

@@ -11,48 +11,116 @@ var PLK = {
   },
 };
 
+// The game's half of the drawing (web/painter.js puts the pictures on the page): the calls of
+// runtime/web/web_canvas.cpp, with their arguments read out of the module's memory, handed to
+// the painter in a worker (a frame's calls in one message) or, where the page's canvas cannot
+// be handed over, to the painter here.
 PLK.gfx = {
-  page: null, pageCtx: null,    // the visible canvas, into which the field is drawn
+  page: null,                   // the visible canvas, into which the field is drawn
+  pageCtx: null,                // its context, when it is drawn on from here
+  pageW: 0, pageH: 0,
   fx: 0, fy: 0, fw: 0, fh: 0,   // the field's rectangle on it, whole pixels
-  haveFrame: false,             // it holds a frame drawn since its last resize
-  images: [null],               // sprite frames and glyphs by id; 0 is never used
-  tinted: new Map(),            // "id,r,g,b" -> canvas multiplied by that colour
-  surfaces: new Map(),          // id -> {canvas, ctx, lost}
   shown: 0,                     // pictures put on the page
   wholeOnly: false,             // every picture drawn whole (something else draws over it)
+  painter: null, worker: null,
+  calls: [], transfer: [], flushing: false,
+  pending: 0,                   // pictures sent to the worker and not yet put on the page
+  nextImage: 1,
+  surfaces: new Map(),          // id -> lost
+  artLost: false,
+  rowWaits: new Map(), rowAsks: 0,
 
   init: function () {
     this.page = document.getElementById('canvas');
-    this.pageCtx = this.page.getContext('2d', { alpha: false });
+    var heard = this.heard.bind(this);
+    // A page that draws over the field itself (the watch page) keeps the painter here.
+    var hand = this.page.dataset.paint !== 'here' && typeof this.page.transferControlToOffscreen === 'function' &&
+      typeof OffscreenCanvas !== 'undefined' && typeof Worker !== 'undefined';
+    if (hand) {
+      try {
+        var source = PLK_painter.toString() + '\n(' + PLK_painterWorker.toString() + ')();\n';
+        var worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+        var canvas = this.page.transferControlToOffscreen();
+        worker.onmessage = function (e) { heard(e.data); };
+        worker.onerror = function (e) { console.error('plinkora: the painter stopped: ' + (e.message || e)); };
+        worker.postMessage({ canvas: canvas }, [canvas]);
+        this.worker = worker;
+        return;
+      } catch (e) { /* painted here */ }
+    }
+    this.painter = PLK_painter(this.page, heard);
+    this.pageCtx = this.painter.ctx;
+  },
+
+  // What the painter tells: pictures shown, canvases lost, rows read.
+  heard: function (m) {
+    if (m.shown !== undefined) {
+      this.shown = m.shown;
+      if (this.pending > 0) this.pending--;
+      if (this.pending === 0) this.shownWaits.splice(0).forEach(function (done) { done(); });
+    } else if (m.lost === 'art') {
+      this.artLost = true;
+    } else if (m.lost === 'surface') {
+      if (this.surfaces.has(m.id)) this.surfaces.set(m.id, true);
+    } else if (m.rows !== undefined) {
+      var done = this.rowWaits.get(m.rows);
+      this.rowWaits.delete(m.rows);
+      if (done) done(m.data);
+    }
+  },
+
+  // One painter call, [name, arguments...]; `buffer` moves to the worker with it.
+  call: function (c, buffer) {
+    if (!this.page) this.init();
+    if (this.painter) {
+      this.painter[c[0]].apply(this.painter, c.slice(1));
+      return;
+    }
+    this.calls.push(c);
+    if (buffer) this.transfer.push(buffer);
+    // Calls outside a frame (a surface made in a pause, the bands) go at the end of the task.
+    if (!this.flushing) {
+      this.flushing = true;
+      var self = this;
+      Promise.resolve().then(function () { self.flush(); });
+    }
+  },
+
+  flush: function () {
+    this.flushing = false;
+    if (!this.calls.length) return;
+    this.worker.postMessage({ calls: this.calls }, this.transfer);
+    this.calls = [];
+    this.transfer = [];
+  },
+
+  // A new frame may wait behind the one the painter draws, no more: a painter slower than the
+  // game's frames shows fewer of them rather than later ones.
+  ready: function () { return this.pending < 2; },
+  shownWaits: [],
+  afterShown: function (done) {
+    if (this.pending === 0) done();
+    else this.shownWaits.push(done);
   },
 
   resize: function (pageW, pageH, fx, fy, fw, fh) {
-    if (!this.page) this.init();
-    // Setting a size clears a canvas: the page shows nothing until the next frame is drawn.
-    this.page.width = pageW;
-    this.page.height = pageH;
+    this.pageW = pageW;
+    this.pageH = pageH;
     this.fx = fx;
     this.fy = fy;
     this.fw = fw;
     this.fh = fh;
-    this.haveFrame = false;
+    this.call(['resize', pageW, pageH, fx, fy, fw, fh]);
   },
 
+  // Straight-alpha RGBA of the module's memory as an image; its id.
   upload: function (ptr, w, h) {
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    // ImageData holds straight alpha, as the art is made.
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, w * h * 4).slice();
-    c.getContext('2d').putImageData(new ImageData(pixels, w, h), 0, 0);
-    // A canvas that loses its pixels (a GPU reset) is blank from then on: all art is made anew.
-    var self = this;
-    c.addEventListener('contextlost', function () { self.artLost = true; });
-    this.images.push(c);
-    return this.images.length - 1;
+    var pixels = HEAPU8.slice(ptr, ptr + w * h * 4).buffer;
+    var id = this.nextImage++;
+    this.call(['upload', id, w, h, pixels], pixels);
+    return id;
   },
 
-  artLost: false,
   takeArtLost: function () {
     var lost = this.artLost;
     this.artLost = false;
@@ -60,189 +128,78 @@ PLK.gfx = {
   },
 
   dropImages: function () {
-    this.images = [null];
-    this.tinted.clear();
+    this.nextImage = 1;
+    this.call(['dropImages']);
   },
 
-  // A frame is drawn straight into the page, clipped to the field, or to the `count` rectangles
-  // (page pixels: x, y, width, height at `rects`) where it differs from the picture there; the
-  // draws' positions are the field's pixels, offset to its place.
+  // `count` rectangles at `rects` (page pixels: x, y, width, height), or none for the field.
   begin: function (rects, count) {
-    var g = this.pageCtx;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.globalCompositeOperation = 'source-over';
-    g.beginPath();
-    if (count === 0 || this.wholeOnly) {
-      g.rect(this.fx, this.fy, this.fw, this.fh);
-      count = 0;
-    }
-    for (var i = 0, o = rects >> 3; i < count; i++, o += 4) g.rect(HEAPF64[o], HEAPF64[o + 1], HEAPF64[o + 2], HEAPF64[o + 3]);
-    g.clip();
-    g.fillStyle = '#000';
-    g.fillRect(this.fx, this.fy, this.fw, this.fh);
+    var list = [];
+    if (!this.wholeOnly) for (var i = 0, o = rects >> 3; i < count * 4; i++) list.push(HEAPF64[o + i]);
+    this.call(['begin', list]);
   },
 
   // (x, y, w, h): the field's rectangle, for whatever draws over it (the watch page's marks).
   end: function (x, y, w, h) {
-    this.pageCtx.restore();
-    this.haveFrame = true;
-    this.shown++;
+    this.call(['end']);
+    if (this.painter) {
+      this.shown = this.painter.shown;
+      return;
+    }
+    this.pending++;
+    this.flush();
   },
 
-  // The bands around the field: small images of the backdrop carried on (0: none, black),
-  // stretched smoothly over the page outside the field. They stay until the page is resized.
-  bands: function (top, bottom, left, right) {
-    var g = this.pageCtx, pw = this.page.width, ph = this.page.height;
-    var fx = this.fx, fy = this.fy, fw = this.fw, fh = this.fh;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.globalCompositeOperation = 'source-over';
-    g.beginPath();
-    g.rect(0, 0, pw, fy);
-    g.rect(0, fy + fh, pw, ph - fy - fh);
-    g.rect(0, fy, fx, fh);
-    g.rect(fx + fw, fy, pw - fx - fw, fh);
-    g.clip();
-    g.fillStyle = '#000';
-    g.fillRect(0, 0, pw, ph);
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
-    var images = this.images;
-    var put = function (id, x, y, w, h) {
-      if (id && images[id] && w > 0 && h > 0) g.drawImage(images[id], x, y, w, h);
-      images[id] = null;  // painted once; made again when needed
-    };
-    // The sides' bands over the page's whole height, the top's and bottom's across the field.
-    put(left, 0, 0, fx, ph);
-    put(right, fx + fw, 0, pw - fx - fw, ph);
-    put(top, fx, 0, fw, fy);
-    put(bottom, fx, fy + fh, fw, ph - fy - fh);
-    g.restore();
-  },
+  bands: function (top, bottom, left, right) { this.call(['bands', top, bottom, left, right]); },
 
-  // The image multiplied by a colour, keeping its own alpha; made once per colour.
-  tint: function (id, r, gr, b) {
-    var key = id + ',' + r + ',' + gr + ',' + b;
-    var c = this.tinted.get(key);
-    if (c) return c;
-    var src = this.images[id];
-    c = document.createElement('canvas');
-    c.width = src.width;
-    c.height = src.height;
-    var g = c.getContext('2d');
-    g.drawImage(src, 0, 0);
-    g.globalCompositeOperation = 'multiply';
-    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
-    g.fillRect(0, 0, c.width, c.height);
-    g.globalCompositeOperation = 'destination-in';
-    g.drawImage(src, 0, 0);
-    // Tints are few (particle colours, shadows, text colours); a runaway would only cost memory.
-    if (this.tinted.size > 1024) this.tinted.clear();
-    this.tinted.set(key, c);
-    return c;
-  },
-
-  // (x, y): where the image's origin goes, in field pixels; (ox, oy): the origin in the image.
-  // The angle turns counter-clockwise on screen.
   image: function (id, x, y, ox, oy, sx, sy, angle, r, gr, b, alpha) {
-    var img = this.images[id];
-    if (!img) return;
-    if (r !== 255 || gr !== 255 || b !== 255) img = this.tint(id, r, gr, b);
-    var g = this.pageCtx;
-    var c = Math.cos(angle), s = Math.sin(angle);
-    g.setTransform(c * sx, -s * sx, s * sy, c * sy, x + this.fx, y + this.fy);
-    g.globalAlpha = alpha;
-    g.drawImage(img, -ox, -oy);
+    this.call(['image', id, x, y, ox, oy, sx, sy, angle, r, gr, b, alpha]);
   },
 
-  // The game's face, registered from the file the game itself reads; until it has loaded (or
-  // if it cannot), the page's sans face draws.
-  family: 'sans-serif',
   loadFace: function (pathPtr) {
-    var self = this;
     try {
       var bytes = FS.readFile(UTF8ToString(pathPtr));
-      var face = new FontFace('PlinkoraFace', bytes, { weight: 'bold' });
-      document.fonts.add(face);
-      face.load().then(function () { self.family = 'PlinkoraFace, sans-serif'; }, function () {});
+      var buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+      this.call(['loadFace', buffer], buffer);
     } catch (e) { /* the page's own fonts draw */ }
   },
 
-  // Text of the ready-made face: the browser picks a font for each character the game's face
-  // lacks and shapes and orders any script. (x, baseline) in field pixels; align 0 left,
-  // 1 centre, 2 right.
   text: function (ptr, length, x, baseline, em, align, r, gr, b, alpha) {
-    var g = this.pageCtx;
-    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
-    g.globalAlpha = alpha;
-    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
-    g.font = 'bold ' + em + 'px ' + this.family;
-    g.textAlign = align === 1 ? 'center' : align === 2 ? 'right' : 'left';
-    g.textBaseline = 'alphabetic';
-    // An isolate of its own direction, as the desktop lays a name out: "مرحبا Zoë" reads from
-    // the right, "Zoë مرحبا" from the left, whatever the page's direction.
-    g.fillText('\u2068' + UTF8ToString(ptr, length) + '\u2069', x, baseline);
+    this.call(['text', UTF8ToString(ptr, length), x, baseline, em, align, r, gr, b, alpha]);
   },
 
-  rect: function (x, y, w, h, r, gr, b, alpha) {
-    var g = this.pageCtx;
-    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
-    g.globalAlpha = alpha;
-    g.fillStyle = 'rgb(' + r + ',' + gr + ',' + b + ')';
-    g.fillRect(x, y, w, h);
-  },
+  rect: function (x, y, w, h, r, gr, b, alpha) { this.call(['rect', x, y, w, h, r, gr, b, alpha]); },
 
   surfaceCreate: function (id, w, h) {
-    var c = document.createElement('canvas');
-    c.width = w;
-    c.height = h;
-    var ctx = c.getContext('2d', { alpha: false });
-    ctx.fillStyle = '#000';
-    ctx.fillRect(0, 0, w, h);
-    var s = { canvas: c, ctx: ctx, lost: false };
-    // A browser may drop a canvas's pixels (memory pressure, a GPU reset): the image is gone.
-    c.addEventListener('contextlost', function () { s.lost = true; });
-    this.surfaces.set(id, s);
+    this.surfaces.set(id, false);
+    this.call(['surfaceCreate', id, w, h]);
   },
 
-  surfaceAlive: function (id) {
-    var s = this.surfaces.get(id);
-    return !!s && !s.lost;
+  surfaceAlive: function (id) { return this.surfaces.has(id) && !this.surfaces.get(id); },
+
+  surfaceFree: function (id) {
+    this.surfaces.delete(id);
+    this.call(['surfaceFree', id]);
   },
 
-  surfaceFree: function (id) { this.surfaces.delete(id); },
-
-  // The field of the last frame shown, into the surface's top-left, blending off.
   surfaceCopyFrame: function (id) {
-    var s = this.surfaces.get(id);
-    if (!s || !this.haveFrame) return false;
-    var w = Math.min(this.fw, s.canvas.width), h = Math.min(this.fh, s.canvas.height);
-    s.ctx.globalCompositeOperation = 'copy';
-    s.ctx.drawImage(this.page, this.fx, this.fy, w, h, 0, 0, w, h);
-    s.ctx.globalCompositeOperation = 'source-over';
+    if (!this.surfaces.has(id)) return false;
+    this.call(['surfaceCopyFrame', id]);
     return true;
   },
 
-  // The surface's pixels replace the field's under it.
-  surfaceDraw: function (id, x, y, w, h) {
-    var s = this.surfaces.get(id);
-    if (!s) return;
-    var g = this.pageCtx;
-    g.save();
-    g.setTransform(1, 0, 0, 1, this.fx, this.fy);
-    g.globalAlpha = 1;
-    // 'copy' would clear the whole canvas outside the image; the clip keeps it to the image.
-    g.beginPath();
-    g.rect(x, y, w, h);
-    g.clip();
-    g.globalCompositeOperation = 'copy';
-    g.drawImage(s.canvas, x, y, w, h);
-    g.restore();
-  },
+  surfaceDraw: function (id, x, y, w, h) { this.call(['surfaceDraw', id, x, y, w, h]); },
 
+  // The page's pixels in rows `ys`, for tests: a promise of their RGBA.
+  rows: function (ys) {
+    if (!this.page) this.init();
+    if (this.painter) return Promise.resolve(this.painter.rows(ys));
+    var id = ++this.rowAsks, self = this;
+    return new Promise(function (done) {
+      self.rowWaits.set(id, done);
+      self.call(['rows', id, ys]);
+    });
+  },
 };
 
 PLK.audio = {
@@ -657,7 +614,8 @@ PLK.page = {
   },
 
   ready: function () {
-    if (window.PLK_LOADING) PLK_LOADING.done();
+    // The loading screen goes once the splash's picture is on the page, not just sent.
+    if (window.PLK_LOADING) PLK.gfx.afterShown(function () { PLK_LOADING.done(); });
     // Long after the start, which it would slow: only a player who stays adds the app.
     var self = this;
     setTimeout(function () { self.startupImage(); }, 15000);

@@ -18,6 +18,7 @@ EM_JS(void, plk_gfx_resize, (int page_w, int page_h, int field_x, int field_y, i
 EM_JS(int, plk_gfx_upload, (const std::uint8_t* rgba, int w, int h), { return PLK.gfx.upload(rgba, w, h); });
 EM_JS(void, plk_gfx_drop_images, (), { PLK.gfx.dropImages(); });
 EM_JS(int, plk_gfx_take_art_lost, (), { return PLK.gfx.takeArtLost() ? 1 : 0; });
+EM_JS(int, plk_gfx_ready, (), { return PLK.gfx.ready() ? 1 : 0; });
 EM_JS(void, plk_gfx_begin, (const double* rects, int count), { PLK.gfx.begin(rects, count); });
 EM_JS(void, plk_gfx_end, (), { PLK.gfx.end(PLK.gfx.fx, PLK.gfx.fy, PLK.gfx.fw, PLK.gfx.fh); });
 EM_JS(void, plk_gfx_bands, (int top, int bottom, int left, int right), { PLK.gfx.bands(top, bottom, left, right); });
@@ -157,17 +158,6 @@ public:
 
     void draw_sprite(Sprite sprite, int frame, double x, double y, double xscale, double yscale, double angle,
                      Color tint, double alpha) override {
-        // A big image not made yet (the splash's picture, on the first frame) is made a band of
-        // rows at a time, over several animation frames, rather than in one long task; the
-        // picture waits for it.
-        if (c_.big(sprite)) {
-            while (!c_.make_ahead(sprite, frame)) {
-                if (emscripten_get_now() - c_.present_start_ > slice_ms) {
-                    c_.whole_ = false;
-                    return;
-                }
-            }
-        }
         const int id = c_.frame_image(sprite, frame);
         if (id <= 0) return;
         const SpriteInfo& info = c_.art_.sprites().info(sprite);
@@ -225,8 +215,28 @@ bool WebCanvas::big(Sprite sprite) const {
     return info.width * info.height * side * side > big_pixels;
 }
 
-bool WebCanvas::present() {
-    present_start_ = emscripten_get_now();
+// A big image not made yet (the splash's picture, on the first frame) is made a band of rows at
+// a time, in the time the animation frame has left, over as many animation frames as it takes;
+// the picture waits for all of its images and is drawn in an animation frame of its own, so no
+// one task makes images and draws too. Every other animation frame makes a band whatever the
+// time, so that a device slower than the budget still gets there.
+bool WebCanvas::make_big_images(double tick_start) {
+    bool stepped = false;
+    for (const DrawList::Call& c : frame_.calls()) {
+        if (c.op != DrawList::Call::Op::sprite || !big(c.sprite)) continue;
+        while (!make_ahead(c.sprite, c.frame)) {
+            if (emscripten_get_now() - tick_start > slice_ms && (stepped || !starved_)) {
+                starved_ = !stepped;
+                return false;
+            }
+            stepped = true;
+        }
+    }
+    starved_ = false;
+    return !stepped;
+}
+
+bool WebCanvas::present(double tick_start) {
     whole_ = true;
     if (plk_gfx_take_art_lost()) {
         drop_art();
@@ -235,6 +245,12 @@ bool WebCanvas::present() {
     forget_lost_surfaces();
     find_backdrop();
     if (!have_frame_ || (bands_shown_ && shown_.shows(frame_, over_, surface_changes_))) return false;
+    if (!make_big_images(tick_start)) {
+        whole_ = false;
+        return false;
+    }
+    // The painter is behind: this picture waits for the next animation frame.
+    if (!plk_gfx_ready()) return false;
     // Only where the frame differs from the page's picture, when it can tell: the rest of the
     // page holds it already.
     rects_.clear();

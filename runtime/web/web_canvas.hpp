@@ -43,8 +43,8 @@ public:
     // Backing-store pixels per CSS pixel, at most.
     static constexpr double max_pixel_ratio = 2;
     // Puts the last frame drawn on the page, unless the page shows it already; true when it
-    // drew. Once per animation frame, after the game's frames.
-    bool present();
+    // drew. Once per animation frame, after the game's frames; the frame began at tick_start.
+    bool present(double tick_start);
     // The page is wider than tall.
     bool landscape() const { return page_w_ > page_h_; }
     // The last picture put on the page had every image it draws (a big one is made over
@@ -79,6 +79,9 @@ private:
     class Painter;
     void drop_art();
     bool big(Sprite) const;
+    // Makes the frame's big images in the animation frame's spare time; true when they were
+    // all made before it.
+    bool make_big_images(double tick_start);
     void lose_picture();
     void find_backdrop();
     void paint_bands();
@@ -104,7 +107,7 @@ private:
     std::uint64_t drawn_surfaces_ = 0;
     std::vector<FieldRect> areas_;
     std::vector<double> rects_;  // page pixels: x, y, width, height each
-    double present_start_ = 0;
+    bool starved_ = false;  // the last animation frame had no time to make a band
     // The images covering the whole field that the last frame drew, in order, which the bands
     // carry on (a frame with none, the pause's, keeps the bands there were).
     std::vector<Sprite> backdrop_, layers_;
