@@ -11,8 +11,9 @@
 #include "runtime/file_text.hpp"
 #include "app/sim_runner.hpp"
 #include "app/trace.hpp"
-#ifdef PLINKORA_SCREENSHOTS
 #include "assets/art/art.hpp"
+#include "runtime/platform/pixel_canvas.hpp"
+#ifdef PLINKORA_SDL_SCREENSHOTS
 #include "runtime/sdl/fallback_faces.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 #endif
@@ -115,14 +116,15 @@ int main(int argc, char** argv) {
     config.seed = seed;
 
     if (!shots.empty()) {
-#ifdef PLINKORA_SCREENSHOTS
+#ifdef PLINKORA_SDL_SCREENSHOTS
         // Names in any script, drawn as the game draws them.
         static FallbackFaces faces;
         art::set_fallback_faces([](char32_t c) { return faces.face_for(c); });
         config.image_canvas = make_software_canvas(game_art(), 1);
         if (!config.image_canvas) return bad("cannot make the software renderer for screenshots");
 #else
-        return bad("this build cannot take screenshots");
+        // No desktop renderer in this build: the canvas in memory draws the same frame.
+        config.image_canvas = std::make_unique<PixelCanvas>(game_art(), 1);
 #endif
     }
 

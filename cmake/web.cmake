@@ -1,7 +1,8 @@
 # The browser build and its host-side checks.
 #
 # Under emscripten (emcmake): the game as a deployable site in build-web/site/ (the page, its
-# .js and .wasm, the web app manifest, the icons and the offline worker), over the web backend
+# .js and .wasm, the web app manifest, the icons, the install dialog's screenshots and the
+# offline worker), over the web backend
 # in runtime/web/; the core and game libraries are the same as everywhere.
 # Natively: the web backend's browser-free logic gets a test suite of its own, and the
 # browser test can be added to CTest with -DPLINKORA_BROWSER_TEST=ON.
@@ -42,6 +43,21 @@ if(EMSCRIPTEN)
     DEPENDS make_icons
     COMMENT "Rendering the web app's icons")
 
+  # The install dialog's pictures of the game, made by the game itself under node from a
+  # script of play: a run and the title on a phone, and the run on a wide screen with the
+  # backdrop carried on beside the field. Only the dialog fetches them: not in the offline copy.
+  target_link_options(make_screenshots PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=64MB -sSINGLE_FILE=1 -sEXIT_RUNTIME=1)
+  set(PLK_WEB_SHOTS ${PLK_SITE}/screenshots/narrow-play.png ${PLK_SITE}/screenshots/narrow-title.png
+    ${PLK_SITE}/screenshots/wide-play.png)
+  add_custom_command(OUTPUT ${PLK_WEB_SHOTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PLK_SITE}/screenshots
+    COMMAND ${PLK_NODE} $<TARGET_FILE:make_screenshots> ${CMAKE_SOURCE_DIR}/web/screenshots.txt
+      600:960x1600:${PLK_SITE}/screenshots/narrow-play.png 300:960x1600:${PLK_SITE}/screenshots/narrow-title.png
+      600:1920x1200:${PLK_SITE}/screenshots/wide-play.png
+    DEPENDS make_screenshots ${CMAKE_SOURCE_DIR}/web/screenshots.txt
+    COMMENT "Rendering the web app's screenshots")
+
   # The page, the manifest and the worker that lists this version's files by hash; then each
   # of them compressed (gzip and brotli) beside it, for a server to send as they are.
   # The others are byproducts, not outputs: make would touch an output after the command,
@@ -55,7 +71,7 @@ if(EMSCRIPTEN)
       ${CMAKE_SOURCE_DIR}/web/watch.html ${CMAKE_SOURCE_DIR}/web/watch.js
       ${CMAKE_SOURCE_DIR}/tools/web/precompress.mjs ${PLK_WEB_ICONS}
     COMMENT "Assembling the web site")
-  add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS})
+  add_custom_target(plinkora-site ALL DEPENDS ${PLK_SITE}/sw.js ${PLK_WEB_ICONS} ${PLK_WEB_SHOTS})
 
   # The face is embedded at the path the art code looks for first, so no setting is needed;
   # it is the game's TTF without its hinting, renamed as its licence asks of a modified copy.

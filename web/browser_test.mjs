@@ -369,13 +369,45 @@ async function manifest(page) {
   for (const want of [{ size: 192, purpose: 'any' }, { size: 512, purpose: 'any' }, { size: 512, purpose: 'maskable' }]) {
     const icon = icons.find((i) => i.sizes === `${want.size}x${want.size}` && (i.purpose || 'any').split(' ').includes(want.purpose));
     if (!check(!!icon, `a ${want.purpose} icon of ${want.size} px`, icons)) continue;
-    const body = Buffer.from(await page.evaluate(async (u) => {
-      const r = await fetch(new URL(u, document.baseURI));
-      return r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : [];
-    }, icon.src));
-    const size = pngSize(body);
+    const size = await fetchedPngSize(page, icon.src);
     check(!!size && size.w === want.size && size.h === want.size, `the ${want.purpose} ${want.size} icon is a PNG of that size`, size);
   }
+  await screenshots(page, j.screenshots || []);
+}
+
+async function fetchedPngSize(page, src) {
+  const body = Buffer.from(await page.evaluate(async (u) => {
+    const r = await fetch(new URL(u, document.baseURI));
+    return r.ok ? Array.from(new Uint8Array(await r.arrayBuffer())) : [];
+  }, src));
+  return pngSize(body);
+}
+
+// The pictures of the richer install dialog, by the browser's rules: phone and wide ones,
+// each a PNG of its declared size with a label, sides of 320 to 3840 px, the long side at most
+// 2.3 times the short, one aspect ratio within each form factor; and the browser's own reading
+// of the manifest finds nothing wrong.
+async function screenshots(page, list) {
+  for (const form of ['narrow', 'wide']) {
+    const shots = list.filter((s) => s.form_factor === form);
+    if (!check(shots.length > 0, `the manifest has ${form} screenshots`, list)) continue;
+    const ratios = new Set();
+    for (const s of shots) {
+      const [w, h] = (s.sizes || '').split('x').map(Number);
+      ratios.add((w / h).toFixed(4));
+      const size = await fetchedPngSize(page, s.src);
+      check(!!size && size.w === w && size.h === h && s.type === 'image/png', `${s.src} is a PNG of its declared size`, { s, size });
+      check(Math.min(w, h) >= 320 && Math.max(w, h) <= 3840 && Math.max(w, h) <= 2.3 * Math.min(w, h),
+        `${s.src}'s sides are within the install dialog's bounds`, s.sizes);
+      check(form === 'narrow' ? h > w : w > h, `${s.src} has the shape of a ${form} screen`, s.sizes);
+      check(typeof s.label === 'string' && s.label.length > 0, `${s.src} has a label`, s);
+    }
+    check(ratios.size === 1, `the ${form} screenshots share one aspect ratio`, [...ratios]);
+  }
+  const cdp = await page.context().newCDPSession(page);
+  const read = await cdp.send('Page.getAppManifest');
+  check(read.errors.length === 0, 'the browser reads the manifest with no error or warning', read.errors);
+  await cdp.detach();
 }
 
 // The web run reached the score server, which replayed it and put it on its board; the same

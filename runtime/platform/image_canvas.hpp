@@ -1,6 +1,6 @@
 #pragma once
-// A canvas that renders into an image in memory (the desktop backend's software renderer),
-// used for screenshots with no window.
+// A canvas that renders into an image in memory (the desktop backend's software renderer, or
+// the canvas in memory where there is none), used for screenshots with no window.
 #include <memory>
 #include <string>
 

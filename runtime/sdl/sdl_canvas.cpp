@@ -3,15 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb_image_write.h"
-#pragma GCC diagnostic pop
-
 #include "runtime/platform/backdrop.hpp"
+#include "runtime/platform/png_file.hpp"
 
 namespace plk {
 namespace {
@@ -269,10 +262,8 @@ bool SdlCanvas::read_field(std::vector<std::uint8_t>& rgba, int& width, int& hei
 }
 
 bool SdlCanvas::save_png(const std::string& path) {
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    if (!read_field(rgba, w, h)) return false;
-    return stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+    art::Image field;
+    return read_field(field.rgba, field.width, field.height) && write_png(path, field);
 }
 
 }  // namespace plk

@@ -11,7 +11,7 @@
 
 #include "runtime/art_source.hpp"
 #include "runtime/color.hpp"
-#include "runtime/sdl/image_traits.hpp"
+#include "runtime/platform/image_traits.hpp"
 #include "runtime/sdl/texture.hpp"
 #include "runtime/sdl/texture_atlas.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assets/art/art.hpp"
-#include "runtime/sdl/image_traits.hpp"
+#include "runtime/platform/image_traits.hpp"
 #include "runtime/sdl/sdl_canvas.hpp"
 #include "runtime/sdl/software_canvas.hpp"
 #include "runtime/sprite.hpp"

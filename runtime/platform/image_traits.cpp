@@ -1,4 +1,4 @@
-#include "runtime/sdl/image_traits.hpp"
+#include "runtime/platform/image_traits.hpp"
 
 #include <algorithm>
 #include <array>
