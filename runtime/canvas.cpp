@@ -40,9 +40,8 @@ void Canvas::draw_text(const BitmapFont& font, std::string_view text, double x, 
     if (font.ready_made) return;  // only a backend with the TTF face can draw it
     const SpriteInfo& info = font.strip_info;
     const double width = text_width(font, text);
-    double pen = halign == HAlign::left ? x : halign == HAlign::center ? x - width / 2 : x - width;
-    const double top = valign == VAlign::top ? y : valign == VAlign::middle ? y - info.height / 2
-                                                                              : y - info.height;
+    double pen = x - lead(halign, width);
+    const double top = y - rise(valign, info.height);
     for (char c : text) {
         const GlyphStep step = glyph_step(font, info, c);
         if (step.frame >= 0)

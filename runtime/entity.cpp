@@ -82,9 +82,7 @@ void Entity::operator delete(void* p, std::size_t size) noexcept {
 int Entity::image_number() const { return engine().sprites().info(sprite_index).frames; }
 
 int Entity::image_frame() const {
-    const int n = std::max(1, image_number());
-    const int f = static_cast<int>(std::floor(image_index));
-    return ((f % n) + n) % n;
+    return engine().sprites().info(sprite_index).wrapped(static_cast<int>(std::floor(image_index)));
 }
 
 void Entity::draw_self(Canvas& canvas) const {

@@ -17,6 +17,10 @@ struct FaceFile {
 enum class HAlign : std::uint8_t { left, center, right };
 enum class VAlign : std::uint8_t { top, middle, bottom };
 
+// How far a text `width` wide starts before its point, and its line `height` tall begins above it.
+constexpr double lead(HAlign a, double width) { return a == HAlign::center ? width / 2 : a == HAlign::right ? width : 0; }
+constexpr double rise(VAlign a, double height) { return a == VAlign::middle ? height / 2 : a == VAlign::bottom ? height : 0; }
+
 struct BitmapFont {
     std::string name;
     Sprite strip = no_sprite;

@@ -22,6 +22,12 @@ struct SpriteInfo {
     // Pixels of the drawn image per pixel of the display: soft or uniform images look the same
     // with far fewer of them, and so take far less memory.
     double detail = 1;
+
+    // A frame index taken round the sprite's frames, as a running animation's is.
+    int wrapped(int frame) const {
+        const int n = frames > 1 ? frames : 1;
+        return ((frame % n) + n) % n;
+    }
 };
 
 // The drawn part of one frame of a font strip, in image units from the frame's left edge;

@@ -8,11 +8,6 @@
 #include "runtime/utf8.hpp"
 
 namespace plk {
-namespace {
-
-std::uint8_t to_byte(double unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
-
-}  // namespace
 
 PixelDrawer::PixelDrawer(const ArtSource& art, const PixelSurfaces& surfaces) : art_(art), surfaces_(surfaces) {}
 
@@ -23,8 +18,7 @@ void PixelDrawer::begin(PixelTarget& target, double density) {
 
 const PixelDrawer::Frame& PixelDrawer::frame_image(Sprite sprite, int frame) {
     const SpriteInfo& info = art_.sprites().info(sprite);
-    const int frames = std::max(info.frames, 1);
-    frame = ((frame % frames) + frames) % frames;
+    frame = info.wrapped(frame);
     // Soft images are made at fewer pixels than they show, and stretched.
     const double scale = density_ * info.detail;
     const auto key = std::tuple{sprite, frame, scale};
@@ -64,14 +58,14 @@ void PixelDrawer::draw_sprite(Sprite sprite, int frame, double x, double y, doub
     p.turn = f.round ? 0 : -angle;
     p.pivot_x = ox, p.pivot_y = oy;
     p.mirror_x = xscale < 0, p.mirror_y = yscale < 0;
-    target_->draw(image, p, tint, to_byte(alpha));
+    target_->draw(image, p, tint, opacity_byte(alpha));
 }
 
 void PixelDrawer::fill_rect(double x1, double y1, double x2, double y2, Color c, double alpha) {
     if (!target_) return;
     const double d = density_;
     target_->fill(std::min(x1, x2) * d, std::min(y1, y2) * d, std::abs(x2 - x1) * d, std::abs(y2 - y1) * d, c,
-                  to_byte(alpha));
+                  opacity_byte(alpha));
 }
 
 void PixelDrawer::draw_text(double size, std::string_view text, double x, double y, HAlign halign, VAlign valign,
@@ -86,13 +80,13 @@ void PixelDrawer::draw_text(double size, std::string_view text, double x, double
         width += g.advance;
     }
     const double line = art_.line_height(pixel_size);
-    double pen = x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
-    const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
+    double pen = x * d - lead(halign, width);
+    const double top = y * d - rise(valign, line);
     for (const art::Glyph* g : run) {
         PixelTarget::Placement p;
         p.x = pen + g->xoffset, p.y = top + g->yoffset;
         p.width = g->image.width, p.height = g->image.height;
-        target_->draw(g->image, p, c, to_byte(alpha));
+        target_->draw(g->image, p, c, opacity_byte(alpha));
         pen += g->advance;
     }
 }

@@ -8,8 +8,6 @@
 namespace plk {
 namespace {
 
-Uint8 to_byte(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
-
 // The whole pixels SDL's software renderer makes of a float rectangle: it truncates.
 int whole(float v) { return static_cast<int>(v); }
 
@@ -110,7 +108,7 @@ void SdlDrawer::draw_sprite(Sprite sprite, int frame, double x, double y, double
         SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(art->colour.r * tint.r / 255),
                                static_cast<Uint8>(art->colour.g * tint.g / 255),
                                static_cast<Uint8>(art->colour.b * tint.b / 255),
-                               static_cast<Uint8>(art->colour_alpha * to_byte(alpha) / 255));
+                               static_cast<Uint8>(art->colour_alpha * opacity_byte(alpha) / 255));
         SDL_RenderFillRectF(renderer_, &dest);
         return;
     }
@@ -121,11 +119,11 @@ void SdlDrawer::draw_sprite(Sprite sprite, int frame, double x, double y, double
         from = &own->rect();
     }
     // Opaque and fully shown, unturned: a copy, with nothing beneath to blend with.
-    const bool copy = art->opaque && to_byte(alpha) == 255 && plain;
+    const bool copy = art->opaque && opacity_byte(alpha) == 255 && plain;
     clear_unless_covered(copy ? &dest : nullptr);
     SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, to_byte(alpha));
+    SDL_SetTextureAlphaMod(t, opacity_byte(alpha));
     const PixelBox& box = art->shows;
     if (plain && !slow_stretch_ && from && (box.width < art->width || box.height < art->height)) {
         // A GPU fills every pixel of the rectangle, transparent or not: only the part of the
@@ -148,7 +146,7 @@ void SdlDrawer::fill_rect(double x1, double y1, double x2, double y2, Color c, d
     const SDL_FRect r{static_cast<float>(offset_x_ + left * density()), static_cast<float>(offset_y_ + top * density()),
                       px(std::abs(x2 - x1)), px(std::abs(y2 - y1))};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, to_byte(alpha));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, opacity_byte(alpha));
     SDL_RenderFillRectF(renderer_, &r);
 }
 
@@ -161,8 +159,8 @@ void SdlDrawer::draw_text(double size, std::string_view text, double x, double y
     // The text's width as the canvas gives it in field units, to the same rounding.
     const double width = run.width / d * d;
     const double line = art_.line_height(pixel_size);
-    const double pen = offset_x_ + x * d - (halign == HAlign::center ? width / 2 : halign == HAlign::right ? width : 0);
-    const double top = offset_y_ + y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
+    const double pen = offset_x_ + x * d - lead(halign, width);
+    const double top = offset_y_ + y * d - rise(valign, line);
     for (const GlyphRun::Placed& p : run.glyphs) {
         const Glyph& g = *p.glyph;
         if (SDL_Texture* t = g.pixels.texture()) {
@@ -170,7 +168,7 @@ void SdlDrawer::draw_text(double size, std::string_view text, double x, double y
                                  static_cast<float>(g.width), static_cast<float>(g.height)};
             SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-            SDL_SetTextureAlphaMod(t, to_byte(alpha));
+            SDL_SetTextureAlphaMod(t, opacity_byte(alpha));
             SDL_RenderCopyF(renderer_, t, &g.pixels.rect(), &dest);
         }
     }

@@ -146,10 +146,9 @@ Texture TextureCache::stretched(const ImageTexture& part, int width, int height)
 SpriteArt* TextureCache::art(Sprite sprite, int frame) {
     const SpriteInfo& info = art_.sprites().info(sprite);
     last_drawn_[static_cast<std::size_t>(sprite)] = frame_count_;
-    const int frames = std::max(info.frames, 1);
-    frame = ((frame % frames) + frames) % frames;
+    frame = info.wrapped(frame);
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    if (slots.empty()) slots.resize(static_cast<std::size_t>(frames));
+    if (slots.empty()) slots.resize(static_cast<std::size_t>(std::max(info.frames, 1)));
     SpriteArt& a = slots[static_cast<std::size_t>(frame)];
     a.drawn = frame_count_;
     if (a.made) return &a;

@@ -104,10 +104,9 @@ void WebCanvas::drop_art() {
 
 int WebCanvas::frame_image(Sprite sprite, int frame) {
     const SpriteInfo& info = art_.sprites().info(sprite);
-    const int frames = std::max(info.frames, 1);
-    frame = ((frame % frames) + frames) % frames;
+    frame = info.wrapped(frame);
     auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    if (slots.empty()) slots.assign(static_cast<std::size_t>(frames), 0);
+    if (slots.empty()) slots.assign(static_cast<std::size_t>(std::max(info.frames, 1)), 0);
     int& id = slots[static_cast<std::size_t>(frame)];
     if (id == 0) {
         art::Image im;
@@ -127,10 +126,8 @@ int WebCanvas::frame_image(Sprite sprite, int frame) {
 
 bool WebCanvas::make_ahead(Sprite sprite, int frame) {
     if (sprite == no_sprite || static_cast<std::size_t>(sprite) >= frames_.size()) return true;
-    const int frames = std::max(art_.sprites().info(sprite).frames, 1);
-    frame = ((frame % frames) + frames) % frames;
-    const auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    if (!slots.empty() && slots[static_cast<std::size_t>(frame)] != 0) return true;
+    frame = art_.sprites().info(sprite).wrapped(frame);
+    if (made(sprite, frame)) return true;
     if (!ahead_ || ahead_sprite_ != sprite || ahead_frame_ != frame) {
         const SpriteInfo& info = art_.sprites().info(sprite);
         ahead_ = art_.frame_maker(sprite, frame, box_.density * info.detail);
@@ -181,7 +178,7 @@ public:
         const double d = c_.box_.density;
         const double pixel_size = size * d;
         const double line = c_.art_.line_height(pixel_size);
-        const double top = y * d - (valign == VAlign::middle ? line / 2 : valign == VAlign::bottom ? line : 0);
+        const double top = y * d - rise(valign, line);
         plk_gfx_text(text.data(), static_cast<int>(text.size()), x * d, top + c_.art_.ascent_pixels(pixel_size),
                      c_.art_.em_pixels(pixel_size), static_cast<int>(halign), c.r, c.g, c.b, std::min(alpha, 1.0));
     }
@@ -234,8 +231,7 @@ bool WebCanvas::make_big_images(double tick_start) {
 
 bool WebCanvas::made(Sprite sprite, int frame) const {
     const auto& slots = frames_[static_cast<std::size_t>(sprite)];
-    const int frames = std::max(art_.sprites().info(sprite).frames, 1);
-    frame = ((frame % frames) + frames) % frames;
+    frame = art_.sprites().info(sprite).wrapped(frame);
     return !slots.empty() && slots[static_cast<std::size_t>(frame)] != 0;
 }
 
