@@ -18,11 +18,11 @@ server_urls=()
 server_bin="$PLK_ROOT/build/plinkora-server"
 if [ -x "$server_bin" ]; then
   scratch=$(mktemp -d)
-  pg_ctl="" pg_as=()
+  source "$PLK_ROOT/tools/private_pg.sh"
   cleanup() {
     for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    [ -n "$pg_ctl" ] && "${pg_as[@]}" "$pg_ctl" -w -m immediate -D "$scratch/pg/data" stop >/dev/null 2>&1
+    pg_down "$scratch/pg"
     rm -rf "$scratch"
   }
   trap cleanup EXIT
@@ -42,21 +42,11 @@ if [ -x "$server_bin" ]; then
     server_urls+=("$url")
   }
   start_server "$scratch/out" --sqlite "$scratch/scores.db"
-  pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
   if [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ]; then
+    # In a directory of its own, which the cluster's user (not root) must be able to reach.
     mkdir "$scratch/pg"
-    # PostgreSQL refuses to run as root: the cluster then belongs to an unprivileged user.
-    if [ "$(id -u)" -eq 0 ]; then
-      pg_user=postgres
-      id -u postgres >/dev/null 2>&1 || pg_user=nobody
-      chown "$pg_user" "$scratch/pg"
-      chmod 755 "$scratch"
-      pg_as=(runuser -u "$pg_user" --)
-    fi
-    "${pg_as[@]}" "$pg_bin/initdb" -A trust -U plinkora -D "$scratch/pg/data" >/dev/null
-    "${pg_as[@]}" "$pg_bin/pg_ctl" -w -t 60 -D "$scratch/pg/data" -l "$scratch/pg/log" \
-      -o "-c listen_addresses='' -c unix_socket_directories=$scratch/pg -c fsync=off" start >/dev/null
-    pg_ctl="$pg_bin/pg_ctl"
+    if [ "$(id -u)" -eq 0 ]; then chmod 755 "$scratch"; fi
+    pg_up "$scratch/pg" 100 -c fsync=off
     PLINKORA_PG_CONNINFO="host=$scratch/pg user=plinkora dbname=postgres" start_server "$scratch/pg-out" --db postgres
   else
     echo "run_browser_test: no PostgreSQL here; the watch is checked on SQLite only" >&2

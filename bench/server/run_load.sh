@@ -12,13 +12,10 @@ bench="$build/bench/plinkora-server-bench"
 server="$build/plinkora-server"
 scratch=$(mktemp -d)
 pids=()
-pg_bin=""
-pg_user=""
+source "$PLK_ROOT/tools/private_pg.sh"
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  if [ -n "$pg_bin" ] && [ -d "$scratch/pg" ]; then
-    ${pg_user:+runuser -u "$pg_user" --} "$pg_bin/pg_ctl" -w -m fast -D "$scratch/pg" stop >/dev/null 2>&1 || true
-  fi
+  pg_down "$scratch"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -59,19 +56,11 @@ start_server --sqlite "$scratch/scores.db"
 load
 kill "${pids[-1]}"; wait "${pids[-1]}" 2>/dev/null || true
 
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort | tail -1)
 if [ -z "$pg_bin" ]; then
   echo "== PostgreSQL: skipped (the postgresql package is not installed)"
   exit 0
 fi
-if [ "$(id -u)" -eq 0 ]; then
-  pg_user=$(id -u postgres >/dev/null 2>&1 && echo postgres || echo nobody)
-  chown "$pg_user" "$scratch"
-fi
-as_pg=(${pg_user:+runuser -u "$pg_user" --})
-"${as_pg[@]}" "$pg_bin/initdb" -A trust -U plinkora -D "$scratch/pg" >/dev/null
-"${as_pg[@]}" "$pg_bin/pg_ctl" -w -D "$scratch/pg" -l "$scratch/pg.log" \
-  -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c max_connections=50" start >/dev/null
+pg_up "$scratch" 50
 echo "== load on PostgreSQL: $submissions submissions, every 10th forged, $connections connections"
 PLINKORA_PG_CONNINFO="host=$scratch user=plinkora dbname=postgres" start_server --db postgres
 load

@@ -17,8 +17,7 @@ server="$build/plinkora-server"
 bench="$build/bench/plinkora-server-bench"
 scratch=$(mktemp -d)
 pids=()
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort | tail -1)
-pg_user=""
+source "$PLK_ROOT/tools/private_pg.sh"
 for tool in "$server" "$bench" "$pg_bin/initdb" "$(command -v haproxy || true)"; do
   if [ ! -x "$tool" ]; then
     echo "three_copies: ${tool:-haproxy} is missing (build the server and its bench; the set-up installs postgresql and haproxy)" >&2
@@ -27,9 +26,7 @@ for tool in "$server" "$bench" "$pg_bin/initdb" "$(command -v haproxy || true)";
 done
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  if [ -d "$scratch/pg" ]; then
-    ${pg_user:+runuser -u "$pg_user" --} "$pg_bin/pg_ctl" -w -m fast -D "$scratch/pg" stop >/dev/null 2>&1 || true
-  fi
+  pg_down "$scratch"
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -41,14 +38,7 @@ count_of() { awk -v s="$2" '$2 == "status" && $3 == s { n = $NF } END { print n 
 rate_of() { awk '/ a second$/ { print $(NF - 2) }' "$1"; }
 
 # The cluster: no TCP, only the socket in the scratch directory.
-if [ "$(id -u)" -eq 0 ]; then
-  pg_user=$(id -u postgres >/dev/null 2>&1 && echo postgres || echo nobody)
-  chown "$pg_user" "$scratch"
-fi
-as_pg=(${pg_user:+runuser -u "$pg_user" --})
-"${as_pg[@]}" "$pg_bin/initdb" -A trust -U plinkora -D "$scratch/pg" >/dev/null
-"${as_pg[@]}" "$pg_bin/pg_ctl" -w -D "$scratch/pg" -l "$scratch/pg.log" \
-  -o "-c listen_addresses='' -c unix_socket_directories=$scratch -c max_connections=100 -c fsync=off" start >/dev/null
+pg_up "$scratch" 100 -c fsync=off
 sql postgres "CREATE DATABASE three"
 sql postgres "CREATE DATABASE one"
 
